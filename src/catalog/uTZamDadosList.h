@@ -1,0 +1,133 @@
+#pragma once
+
+#include "catalog/formatosCatalogo.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// One data folder: the folder that holds ZAM_DADOS, seen from this machine (the share) and
+// from the database server (the path of its ZAM_DADOS folder).
+class TZamDadosHost
+{
+public:
+    static inline const QString caminhoPadrao = QStringLiteral("c:\\Tessaron\\ZAM_7\\ZAM_DADOS\\");
+
+    const QString &path() const { return FPath; }
+    void setPath(const QString &value) { FPath = value; }
+
+    const QString &compartilhamento() const { return FCompartilhamento; }
+    // Also derives the host name and resets the path to the default one.
+    void Setcompartilhamento(const QString &value);
+
+    // "localhost", or the server named in a network share.
+    const QString &nome() const { return FNome; }
+    bool ehLocal() const;
+
+private:
+    QString FPath;
+    QString FCompartilhamento;
+    QString FNome;
+};
+
+using TZamDadosHostPtr = std::shared_ptr<TZamDadosHost>;
+
+// One catalogued database of a data folder.
+class TZamDadosItem
+{
+public:
+    explicit TZamDadosItem(TZamDadosHostPtr host);
+    virtual ~TZamDadosItem() = default;
+
+    virtual void Setdatahora(double value);
+    // Derives compartilhamento and path from the name and the host as it is now.
+    virtual void Setnome(const QString &value);
+    virtual void Setporta(quint32 value);
+    virtual void Settamanho(TTamanho value);
+    virtual double Getdatahora() const;
+    virtual QString Getnome() const;
+    virtual quint32 Getporta() const;
+    virtual TTamanho Gettamanho() const;
+    virtual QString Getpath() const;
+    // The Firebird database string: host name, "/", port, ":", path.
+    virtual QString GetstringConnection() const;
+
+    const QString &compartilhamento() const { return FCompartilhamento; }
+    const TZamDadosHostPtr &host() const { return FHost; }
+
+private:
+    const TZamDadosHostPtr FHost;
+    double FDatahora = 0;
+    // The user may change the port while a worker reads it.
+    std::atomic<quint32> FPorta = 0;
+    QString FNome;
+    TTamanho FTamanho = 0;
+    QString FCompartilhamento;
+    QString FPath;
+};
+
+using TZamDadosItemPtr = std::shared_ptr<TZamDadosItem>;
+
+// Orders data folders for the list file and the path box: shares compared with the letters
+// A to Z in lower case, by character code, greater first.
+class TZamDadosHostComparer
+{
+public:
+    static int Compare(const TZamDadosHost &left, const TZamDadosHost &right);
+    bool operator()(const TZamDadosHostPtr &left, const TZamDadosHostPtr &right) const
+    {
+        return Compare(*left, *right) < 0;
+    }
+};
+
+// The data folders of ZamDados.Hosts.txt, keyed by share (letter case counts).
+class TZamDadosHostList
+{
+public:
+    using TItems = QMap<QString, TZamDadosHostPtr>;
+
+    explicit TZamDadosHostList(const QString &fileName);
+
+    void save();
+    TItems &items() { return FItems; }
+    const QString &fileName() const { return FFileName; }
+
+    // The entries in the order of TZamDadosHostComparer.
+    std::vector<TZamDadosHostPtr> ordenados() const;
+
+private:
+    QString FFileName;
+    TItems FItems;
+};
+
+// The catalogue of one data folder, kept in <share>\ZamDados.csv, keyed by database name.
+class TZamDadosList
+{
+public:
+    using TItems = QMap<QString, TZamDadosItemPtr>;
+
+    static inline const QString nomeArquivo = QStringLiteral("ZamDados.csv");
+    static constexpr quint32 portaPadrao = 3050;
+
+    explicit TZamDadosList(const TZamDadosHostPtr &host);
+
+    void save();
+    TItems &items() { return FItems; }
+    const TItems &items() const { return FItems; }
+    const QString &fileName() const { return FFileName; }
+
+    // Splits one line of the file into its fields.
+    static QStringList dividirCampos(const QString &linha);
+    // Quotes a field when it holds a comma, a double quote, a blank or a control character.
+    static QString citarCampo(const QString &campo);
+
+private:
+    void carregar(const TZamDadosHostPtr &host);
+    TZamDadosItemPtr lerRegistro(const TZamDadosHostPtr &host, const QString &linha) const;
+
+    QString FFileName;
+    TItems FItems;
+};

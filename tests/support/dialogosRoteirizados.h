@@ -9,7 +9,7 @@
 
 class QWidget;
 
-enum class TTipoDialogo { Mensagem, Pergunta, Texto };
+enum class TTipoDialogo { Mensagem, Pergunta, Texto, Arquivo };
 
 // One dialog the code under test asked for, as it asked for it.
 struct TChamadaDialogo
@@ -20,7 +20,8 @@ struct TChamadaDialogo
     // The message or the question; empty for an input dialog.
     QString texto;
     TIconeDialogo icone = TIconeDialogo::Nenhum;
-    // Prompt and initial text of an input dialog.
+    // Prompt and initial text of an input dialog; filter and suggested name of a file
+    // dialog.
     QString prompt;
     QString inicial;
 };
@@ -35,18 +36,29 @@ public:
 
     void responderPergunta(bool resposta) { FPerguntas.push_back(resposta); }
     void responderTexto(std::optional<QString> resposta) { FTextos.push_back(std::move(resposta)); }
+    void responderArquivo(std::optional<QString> resposta)
+    {
+        FArquivos.push_back(std::move(resposta));
+    }
     // Answers queued and not asked for: a dialog the test expected did not come.
-    int respostasPendentes() const { return int(FPerguntas.size() + FTextos.size()); }
+    int respostasPendentes() const
+    {
+        return int(FPerguntas.size() + FTextos.size() + FArquivos.size());
+    }
 
     void mensagem(QWidget *pai, const QString &titulo, const QString &texto,
                   TIconeDialogo icone) override;
     bool perguntar(QWidget *pai, const QString &titulo, const QString &texto) override;
     std::optional<QString> pedirTexto(QWidget *pai, const QString &titulo, const QString &prompt,
                                       const QString &inicial) override;
+    std::optional<QString> escolherArquivoParaGravar(QWidget *pai, const QString &titulo,
+                                                     const QString &sugerido,
+                                                     const QString &filtro) override;
 
 private:
     std::deque<bool> FPerguntas;
     std::deque<std::optional<QString>> FTextos;
+    std::deque<std::optional<QString>> FArquivos;
 };
 
 // Puts dialogs in force for its lifetime and then brings back the ones it replaced.

@@ -39,11 +39,23 @@ struct TMotorExecucao::TEstado
         TZamDadosItemPtr registro;
         QString nome;
         QString stringConnection;
+        QString servidor;
+        QString host;
+        quint32 porta = 0;
     };
+    // Why a running database was asked to stop.
+    enum class TParada { Nenhuma, Cancelada, TempoLimite, TempoConexao };
     struct TAtiva
     {
+        int indice = -1;
         QDeadlineTimer prazo;
-        bool expirou = false;
+        QDeadlineTimer prazoConexao;
+        TParada parada = TParada::Nenhuma;
+        // Since the stop was asked; invalid until then.
+        QElapsedTimer parando;
+        bool abortada = false;
+        // Its outcome was reported for it: the worker drops its own and ends.
+        bool abandonada = false;
     };
 
     QString sql;
@@ -58,7 +70,8 @@ struct TMotorExecucao::TEstado
     std::map<TConsultaZam *, TAtiva> ativas;
     std::vector<TResultadoBase> iniciadas;
     std::vector<TResultadoBase> concluidas;
-    int threads = 0;
+    // Outcomes handed to concluidas so far, of every database.
+    std::size_t relatadas = 0;
     bool entregaPedida = false;
     bool algumaConcluida = false;
     std::atomic<bool> cancelada = false;
@@ -76,9 +89,69 @@ struct TMotorExecucao::TEstado
             motor, [m = motor]() { m->entregar(); }, Qt::QueuedConnection);
     }
 
+    // With the mutex held.
+    void relatar(TResultadoBase &&resultado)
+    {
+        concluidas.push_back(std::move(resultado));
+        ++relatadas;
+        pedirEntrega();
+    }
+    bool todasRelatadas() const { return relatadas == bases.size(); }
+
+    // With the mutex held: asks a running database to stop, once, for the first reason.
+    static void parar(TConsultaZam *consulta, TAtiva &ativa, TParada motivo)
+    {
+        if (ativa.parada != TParada::Nenhuma)
+            return;
+        ativa.parada = motivo;
+        ativa.parando.start();
+        consulta->cancelar();
+    }
+
+    QString mensagemDaParada(const TBase &base, TParada parada) const;
+    static void iniciarTrabalhador(const std::shared_ptr<TEstado> &estado, const QString &servidor);
     void trabalhar(const QString &servidor);
-    TResultadoBase executar(int indice);
+    bool executar(int indice);
+    TResultadoBase resultadoDe(int indice) const;
+    void vigiar(const std::shared_ptr<TEstado> &estado);
 };
+
+void TMotorExecucao::TEstado::iniciarTrabalhador(const std::shared_ptr<TEstado> &estado,
+                                                 const QString &servidor)
+{
+    ++threadsVivas;
+    std::thread([estado, servidor]() {
+        estado->trabalhar(servidor);
+        --threadsVivas;
+    }).detach();
+}
+
+TResultadoBase TMotorExecucao::TEstado::resultadoDe(int indice) const
+{
+    TResultadoBase resultado;
+    resultado.indice = indice;
+    resultado.registro = bases[std::size_t(indice)].registro;
+    resultado.nome = bases[std::size_t(indice)].nome;
+    return resultado;
+}
+
+QString TMotorExecucao::TEstado::mensagemDaParada(const TBase &base, TParada parada) const
+{
+    switch (parada) {
+    case TParada::TempoLimite:
+        return QStringLiteral("Tempo limite de %1 s esgotado; a consulta foi cancelada.")
+            .arg(opcoes.tempoLimiteSegundos);
+    case TParada::TempoConexao:
+        return QStringLiteral("O servidor %1, porta %2, não completou a conexão em %3 s.")
+            .arg(base.host)
+            .arg(base.porta)
+            .arg(tempoLimiteConexaoSegundos(opcoes));
+    case TParada::Cancelada:
+    case TParada::Nenhuma:
+        break;
+    }
+    return TConsultaZam::mensagemCancelada;
+}
 
 void TMotorExecucao::TEstado::trabalhar(const QString &servidor)
 {
@@ -94,35 +167,27 @@ void TMotorExecucao::TEstado::trabalhar(const QString &servidor)
             // Reported under the same lock as taken, so that the databases are reported
             // started in the order they leave the queue.
             if (!cancelada) {
-                TResultadoBase iniciada;
-                iniciada.indice = indice;
-                iniciada.registro = bases[std::size_t(indice)].registro;
-                iniciada.nome = bases[std::size_t(indice)].nome;
-                iniciadas.push_back(std::move(iniciada));
+                iniciadas.push_back(resultadoDe(indice));
                 pedirEntrega();
             }
         }
-        TResultadoBase resultado = executar(indice);
-        std::lock_guard trava(mutex);
-        concluidas.push_back(std::move(resultado));
-        pedirEntrega();
+        if (!executar(indice))
+            break;
     }
-    std::lock_guard trava(mutex);
-    --threads;
-    pedirEntrega();
 }
 
-TResultadoBase TMotorExecucao::TEstado::executar(int indice)
+// Runs one database and reports its outcome; false when the engine gave up waiting for it
+// and reported it already, and this worker is to end.
+bool TMotorExecucao::TEstado::executar(int indice)
 {
     const TBase &base = bases[std::size_t(indice)];
-    TResultadoBase resultado;
-    resultado.indice = indice;
-    resultado.registro = base.registro;
-    resultado.nome = base.nome;
+    TResultadoBase resultado = resultadoDe(indice);
     if (cancelada) {
         resultado.erro = TConsultaZam::mensagemCancelada;
         resultado.cancelada = true;
-        return resultado;
+        std::lock_guard trava(mutex);
+        relatar(std::move(resultado));
+        return true;
     }
     QElapsedTimer relogio;
     relogio.start();
@@ -130,12 +195,14 @@ TResultadoBase TMotorExecucao::TEstado::executar(int indice)
     {
         std::lock_guard trava(mutex);
         TAtiva &ativa = ativas[&consulta];
+        ativa.indice = indice;
         if (opcoes.tempoLimiteSegundos > 0)
             ativa.prazo.setRemainingTime(qint64(opcoes.tempoLimiteSegundos) * 1000);
         else
             ativa.prazo = QDeadlineTimer(QDeadlineTimer::Forever);
+        ativa.prazoConexao.setRemainingTime(qint64(tempoLimiteConexaoSegundos(opcoes)) * 1000);
         if (cancelada)
-            consulta.cancelar();
+            parar(&consulta, ativa, TParada::Cancelada);
     }
     try {
         consulta.Open();
@@ -145,27 +212,66 @@ TResultadoBase TMotorExecucao::TEstado::executar(int indice)
         if (resultado.erro.isEmpty())
             resultado.erro = TConsultaZam::mensagemCancelada;
     }
-    bool expirou;
+    resultado.ms = relogio.elapsed();
+    bool abandonada;
     {
         std::lock_guard trava(mutex);
-        expirou = ativas[&consulta].expirou;
-        ativas.erase(&consulta);
-    }
-    consulta.Release();
-    resultado.ms = relogio.elapsed();
-    if (resultado.falhou()) {
-        resultado.campos.clear();
-        resultado.linhas.clear();
-        if (expirou) {
-            resultado.erro = QStringLiteral("Tempo limite de %1 s esgotado; a consulta foi "
-                                            "cancelada.")
-                                 .arg(opcoes.tempoLimiteSegundos);
-        } else if (cancelada) {
-            resultado.erro = TConsultaZam::mensagemCancelada;
-            resultado.cancelada = true;
+        const auto ativa = ativas.find(&consulta);
+        abandonada = ativa->second.abandonada;
+        const TParada parada = ativa->second.parada;
+        ativas.erase(ativa);
+        if (!abandonada) {
+            if (resultado.falhou()) {
+                resultado.campos.clear();
+                resultado.linhas.clear();
+                if (parada != TParada::Nenhuma) {
+                    resultado.erro = mensagemDaParada(base, parada);
+                    resultado.cancelada = parada == TParada::Cancelada;
+                }
+            }
+            relatar(std::move(resultado));
         }
     }
-    return resultado;
+    // After the report: giving the attachment back waits for the server, which may not
+    // answer, and the outcome is known already.
+    consulta.Release();
+    return !abandonada;
+}
+
+// With the mutex held, on the engine's thread. A database asked to stop that has not
+// stopped after a while is closed on the client's side; one that does not end even so (it
+// is still connecting, where nothing reaches it) is given up: its outcome is reported now,
+// a new worker takes its place in the queue of its server, and its own worker ends on its
+// own whenever the library returns.
+void TMotorExecucao::TEstado::vigiar(const std::shared_ptr<TEstado> &estado)
+{
+    for (auto &[consulta, ativa] : ativas) {
+        if (ativa.abandonada)
+            continue;
+        // Still connecting, the time to connect is what ran out, even when it is the time
+        // limit as well.
+        if (!consulta->conectada() && ativa.prazoConexao.hasExpired())
+            parar(consulta, ativa, TParada::TempoConexao);
+        else if (ativa.prazo.hasExpired())
+            parar(consulta, ativa, TParada::TempoLimite);
+        if (ativa.parada == TParada::Nenhuma)
+            continue;
+        if (!ativa.abortada && ativa.parando.hasExpired(TMotorExecucao::abortarAposMs)) {
+            ativa.abortada = true;
+            consulta->abortar();
+        }
+        if (ativa.parando.hasExpired(TMotorExecucao::abandonarAposMs)) {
+            ativa.abandonada = true;
+            const TBase &base = bases[std::size_t(ativa.indice)];
+            TResultadoBase resultado = resultadoDe(ativa.indice);
+            resultado.erro = mensagemDaParada(base, ativa.parada);
+            resultado.cancelada = ativa.parada == TParada::Cancelada;
+            resultado.ms = ativa.parando.elapsed();
+            relatar(std::move(resultado));
+            if (!filas[base.servidor].empty())
+                iniciarTrabalhador(estado, base.servidor);
+        }
+    }
 }
 
 TMotorExecucao::TMotorExecucao(ISaidaExecucao &saida, QObject *pai)
@@ -173,8 +279,8 @@ TMotorExecucao::TMotorExecucao(ISaidaExecucao &saida, QObject *pai)
     , FSaida(saida)
 {
     motores.insert(this);
-    FVigia.setInterval(200);
-    connect(&FVigia, &QTimer::timeout, this, &TMotorExecucao::vigiarTempoLimite);
+    FVigia.setInterval(100);
+    connect(&FVigia, &QTimer::timeout, this, &TMotorExecucao::vigiar);
 }
 
 TMotorExecucao::~TMotorExecucao()
@@ -207,8 +313,10 @@ void TMotorExecucao::iniciar(const std::vector<TZamDadosItemPtr> &bases, const Q
     // they need of them now.
     for (std::size_t i = 0; i < bases.size(); ++i) {
         const TZamDadosItem &registro = *bases[i];
-        estado->bases.push_back({bases[i], registro.Getnome(), registro.GetstringConnection()});
-        estado->filas[chaveDoServidor(registro)].push_back(int(i));
+        const QString servidor = chaveDoServidor(registro);
+        estado->bases.push_back({bases[i], registro.Getnome(), registro.GetstringConnection(),
+                                 servidor, registro.host()->nome(), registro.Getporta()});
+        estado->filas[servidor].push_back(int(i));
     }
 
     if (FEstado) {
@@ -222,20 +330,13 @@ void TMotorExecucao::iniciar(const std::vector<TZamDadosItemPtr> &bases, const Q
     FResumo.bases = int(bases.size());
     FRelogio.start();
     FUltimaEntrega.invalidate();
-    if (opcoes.tempoLimiteSegundos > 0)
-        FVigia.start();
+    FVigia.start();
 
     std::lock_guard trava(estado->mutex);
     for (const auto &[servidor, fila] : estado->filas) {
         const int quantas = std::min<int>(int(fila.size()), estado->opcoes.paraleloPorServidor);
-        for (int t = 0; t < quantas; ++t) {
-            ++estado->threads;
-            ++threadsVivas;
-            std::thread([estado, servidor = servidor]() {
-                estado->trabalhar(servidor);
-                --threadsVivas;
-            }).detach();
-        }
+        for (int t = 0; t < quantas; ++t)
+            TEstado::iniciarTrabalhador(estado, servidor);
     }
     estado->pedirEntrega();
 }
@@ -249,20 +350,15 @@ void TMotorExecucao::cancelar()
         FResumo.cancelada = true;
     FEstado->cancelada = true;
     for (auto &[consulta, ativa] : FEstado->ativas)
-        consulta->cancelar();
+        TEstado::parar(consulta, ativa, TEstado::TParada::Cancelada);
 }
 
-void TMotorExecucao::vigiarTempoLimite()
+void TMotorExecucao::vigiar()
 {
     if (!FEstado)
         return;
     std::lock_guard trava(FEstado->mutex);
-    for (auto &[consulta, ativa] : FEstado->ativas) {
-        if (!ativa.expirou && ativa.prazo.hasExpired()) {
-            ativa.expirou = true;
-            consulta->cancelar();
-        }
-    }
+    FEstado->vigiar(FEstado);
 }
 
 void TMotorExecucao::entregar()
@@ -275,7 +371,7 @@ void TMotorExecucao::entregar()
     bool fim;
     {
         std::lock_guard trava(estado->mutex);
-        fim = estado->threads == 0;
+        fim = estado->todasRelatadas();
         // Batches, not a call per database: the list is told once per interval. The first
         // answer goes at once: the interval may have been started by reports of starts only.
         const bool primeiraResposta = FConcluidas == 0 && !estado->concluidas.empty();

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -17,7 +18,18 @@ struct TOpcoesExecucao
     // A database still working after this many seconds is cancelled and reported as failed;
     // 0 for no limit.
     int tempoLimiteSegundos = 0;
+    // A database not yet connected after this many seconds (never more than
+    // tempoLimiteSegundos) is given up and reported as failed.
+    int tempoLimiteConexaoSegundos = 10;
 };
+
+// The time a database of the run is given to connect.
+inline int tempoLimiteConexaoSegundos(const TOpcoesExecucao &opcoes)
+{
+    if (opcoes.tempoLimiteSegundos > 0)
+        return std::min(opcoes.tempoLimiteConexaoSegundos, opcoes.tempoLimiteSegundos);
+    return opcoes.tempoLimiteConexaoSegundos;
+}
 
 // Runs one SQL text in many databases: each database on a worker of a bounded pool, with an
 // attachment of its own, at most TOpcoesExecucao::paraleloPorServidor at a time on each
@@ -29,14 +41,21 @@ struct TOpcoesExecucao
 // database runs it only when its server classifies it as a query.
 //
 // cancelar stops the run: waiting databases are not started, running statements are
-// cancelled on their servers, and each such database is reported as cancelled. Destroying
-// the engine cancels its run and reports nothing more; its workers end on their own.
+// cancelled on their servers, and each such database is reported as cancelled. Every stop
+// (a cancel, the time limit, the time to connect) is bounded whatever the server does: a
+// statement still running abortarAposMs after the stop was asked has its connection closed
+// on the client's side, and a database that has still not ended abandonarAposMs after it
+// (one still connecting, which nothing reaches) is reported without waiting for it; its
+// worker ends on its own later. Destroying the engine cancels its run and reports nothing
+// more; its workers end on their own.
 class TMotorExecucao : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int intervaloEntregaMs = 50;
+    static constexpr int abortarAposMs = 1500;
+    static constexpr int abandonarAposMs = 2500;
 
     explicit TMotorExecucao(ISaidaExecucao &saida, QObject *pai = nullptr);
     ~TMotorExecucao() override;
@@ -69,7 +88,7 @@ public:
 
 private:
     void entregar();
-    void vigiarTempoLimite();
+    void vigiar();
 
     ISaidaExecucao &FSaida;
     std::shared_ptr<TEstado> FEstado;

@@ -5,11 +5,14 @@
 
 QString TResumoExecucao::texto() const
 {
-    return QStringLiteral("%1 bases · %2 com resultado · %3 falhas · %4 s")
-        .arg(bases)
-        .arg(comResultado)
-        .arg(falhas)
-        .arg(QLocale().toString(double(ms) / 1000.0, 'f', 1));
+    // A database the user stopped did not fail: the two are counted apart.
+    QString texto = QStringLiteral("%1 bases · %2 com resultado · %3 falhas")
+                        .arg(bases)
+                        .arg(comResultado)
+                        .arg(falhas - canceladas);
+    if (canceladas > 0)
+        texto += QStringLiteral(" · %1 canceladas").arg(canceladas);
+    return texto + QStringLiteral(" · %1 s").arg(QLocale().toString(double(ms) / 1000.0, 'f', 1));
 }
 
 QString textoDasFalhas(const std::vector<std::pair<QString, QString>> &falhas, int total)

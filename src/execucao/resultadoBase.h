@@ -41,7 +41,8 @@ struct TResumoExecucao
     qint64 ms = 0;
     bool cancelada = false;
 
-    // "m bases · k com resultado · f falhas · t s"
+    // "m bases · k com resultado · f falhas · t s", f without the cancelled databases, which
+    // follow as "· c canceladas" when there are any.
     QString texto() const;
 };
 

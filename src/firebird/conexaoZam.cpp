@@ -88,9 +88,10 @@ unsigned tamanhoComoTexto(unsigned tipoSql, unsigned tamanho)
 
 constexpr int subtipoTexto = 1;
 
-// The host and port of a database string "host/port:path" ("[address]/port:path" for IPv6);
-// false for any other form, which the library reads by rules of its own.
-bool hostEPorta(const QString &stringConnection, QString *host, quint16 *porta)
+// The host, and the port as written, of a database string "host/port:path"
+// ("[address]/port:path" for IPv6); false for any other form, which the library reads by
+// rules of its own.
+bool hostEPortaEscritos(const QString &stringConnection, QString *host, QString *porta)
 {
     qsizetype barra;
     if (stringConnection.startsWith(u'[')) {
@@ -109,12 +110,33 @@ bool hostEPorta(const QString &stringConnection, QString *host, quint16 *porta)
     const qsizetype doisPontos = stringConnection.indexOf(u':', barra);
     if (doisPontos < 0)
         return false;
+    *porta = stringConnection.mid(barra + 1, doisPontos - barra - 1);
+    return true;
+}
+
+// The same, with a port in 1-65535.
+bool hostEPorta(const QString &stringConnection, QString *host, quint16 *porta)
+{
+    QString escrita;
+    if (!hostEPortaEscritos(stringConnection, host, &escrita))
+        return false;
     bool ok = false;
-    const uint numero = stringConnection.mid(barra + 1, doisPontos - barra - 1).toUInt(&ok);
+    const uint numero = escrita.toUInt(&ok);
     if (!ok || numero == 0 || numero > 65535)
         return false;
     *porta = quint16(numero);
     return true;
+}
+
+// A failure to reach the server names the server and port tried: the library names the
+// host only, and with many servers of one host the port is what tells them apart.
+QString comServidor(const QString &mensagem, const QString &stringConnection)
+{
+    QString host;
+    QString porta;
+    if (!hostEPortaEscritos(stringConnection, &host, &porta))
+        return mensagem;
+    return mensagem + QStringLiteral("\nServidor %1, porta %2.").arg(host, porta);
 }
 
 // The client library bounds the wait for the server's answer by the connect timeout, but
@@ -132,11 +154,12 @@ void verificarHostResponde(const QString &stringConnection, const std::atomic<bo
     case TRespostaTcp::Cancelado:
         throw EZamErro(TConsultaZam::mensagemCancelada);
     case TRespostaTcp::SemResposta:
-        throw EZamErro(QStringLiteral("Unable to complete network request to host \"%1\".\n"
-                                      "Failed to establish a connection.\n"
-                                      "No answer within %2 seconds.")
-                           .arg(host)
-                           .arg(TConsultaZam::tempoLimiteConexao));
+        throw EZamErro(comServidor(QStringLiteral("Unable to complete network request to host "
+                                                  "\"%1\".\nFailed to establish a connection.\n"
+                                                  "No answer within %2 seconds.")
+                                       .arg(host)
+                                       .arg(TConsultaZam::tempoLimiteConexao),
+                                   stringConnection));
     case TRespostaTcp::Conectou:
     case TRespostaTcp::Recusou:
         break;
@@ -144,6 +167,19 @@ void verificarHostResponde(const QString &stringConnection, const std::atomic<bo
 }
 
 } // namespace
+
+QString portaInvalida(const QString &stringConnection)
+{
+    QString host;
+    QString porta;
+    if (!hostEPortaEscritos(stringConnection, &host, &porta))
+        return QString();
+    bool ok = false;
+    const qlonglong numero = porta.toLongLong(&ok);
+    if (ok && numero >= 1 && numero <= 65535)
+        return QString();
+    return porta;
+}
 
 TConsultaZam::TConsultaZam(const QString &stringConnection, const QString &sql)
     : FStringConnection(stringConnection)
@@ -166,10 +202,14 @@ void TConsultaZam::Open()
         throw EZamErro(QStringLiteral("O texto SQL tem caracteres que não existem em "
                                       "Windows-1252."));
     const QByteArray sql = codificarTexto(texto, TCodificacaoTexto::Ansi);
+    const QString porta = portaInvalida(FStringConnection);
+    if (!porta.isEmpty())
+        throw EZamErro(QStringLiteral("Porta inválida: %1").arg(porta));
     FAtiva = true;
     try {
         verificarHostResponde(FStringConnection, FCancelada);
         anexar();
+        FConectada = true;
         verificarCancelamento();
         TStatusFirebird estado;
         TStatusFirebird *status = &estado;
@@ -229,9 +269,18 @@ void TConsultaZam::anexar()
     dpb->insertString(status, isc_dpb_lc_ctype, conjuntoCaracteres.toUtf8().constData());
     dpb->insertInt(status, isc_dpb_connect_timeout, tempoLimiteConexao);
     provedor = mestreFirebird()->getDispatcher();
-    IAttachment *anexo =
-        provedor->attachDatabase(status, FStringConnection.toUtf8().constData(),
-                                 dpb->getBufferLength(status), dpb->getBuffer(status));
+    IAttachment *anexo = nullptr;
+    try {
+        anexo = provedor->attachDatabase(status, FStringConnection.toUtf8().constData(),
+                                         dpb->getBufferLength(status), dpb->getBuffer(status));
+    } catch (const FbException &falha) {
+        if (FCancelada)
+            throw;
+        const ISC_STATUS *erros = falha.getStatus()->getErrors();
+        if (erros[0] == isc_arg_gds && erros[1] == isc_network_error)
+            throw EZamErro(comServidor(textoDoStatus(falha.getStatus()), FStringConnection));
+        throw;
+    }
     {
         std::lock_guard trava(FMutexAnexo);
         FAttachment = anexo;
@@ -284,14 +333,28 @@ void TConsultaZam::prepararCampos()
 void TConsultaZam::cancelar() noexcept
 {
     FCancelada = true;
-    std::lock_guard trava(FMutexAnexo);
-    if (!FAttachment)
+    std::unique_lock trava(FMutexAnexo, std::defer_lock);
+    if (!trava.try_lock_for(std::chrono::milliseconds(200)) || !FAttachment)
         return;
     IStatus *bruto = mestreFirebird()->getStatus();
     {
         // Nothing running to cancel is not a failure here.
         CheckStatusWrapper status(bruto);
         FAttachment->cancelOperation(&status, fb_cancel_raise);
+    }
+    bruto->dispose();
+}
+
+void TConsultaZam::abortar() noexcept
+{
+    FCancelada = true;
+    std::unique_lock trava(FMutexAnexo, std::defer_lock);
+    if (!trava.try_lock_for(std::chrono::milliseconds(200)) || !FAttachment)
+        return;
+    IStatus *bruto = mestreFirebird()->getStatus();
+    {
+        CheckStatusWrapper status(bruto);
+        FAttachment->cancelOperation(&status, fb_cancel_abort);
     }
     bruto->dispose();
 }
@@ -508,6 +571,7 @@ void TConsultaZam::Release() noexcept
     }
     bruto->dispose();
     FCancelada = false;
+    FConectada = false;
     FCampos.clear();
     FPosicoes.clear();
     FPosicoesNulo.clear();

@@ -57,7 +57,10 @@ struct TCampoZam
 //
 // cancelar may be called from any thread while another one runs Open or reads rows: the
 // statement running on the server is cancelled through the client library, and what is
-// left of Open and of the reading fails at once with mensagemCancelada.
+// left of Open and of the reading fails at once with mensagemCancelada. A server that does
+// not answer (a stopped process) does not take the cancel either: abortar then closes the
+// connection on the client's side, which ends every wait on it but one that is still
+// connecting (conectada() false), which no call of the library can end.
 class TConsultaZam
 {
 public:
@@ -86,7 +89,12 @@ public:
     // Stops Open or the reading of the rows, from any thread; see above. Stays in force
     // until Release.
     void cancelar() noexcept;
+    // Cancels and closes the connection from the client's side, from any thread: the thread
+    // that waits for the server gets a failure at once. The connection cannot be used again.
+    void abortar() noexcept;
     bool cancelada() const { return FCancelada; }
+    // Whether Open has attached (the server answered the login).
+    bool conectada() const { return FConectada; }
     bool Active() const { return FAtiva; }
 
     // The value of field i of the current row: NULL, or no current row, gives "" / 0.
@@ -142,7 +150,15 @@ private:
     int FLinhasPassadas = 0;
     bool FFimCursor = true;
     mutable QStringDecoder FDecodificador;
-    // Guards FAttachment between Release and a cancel from another thread.
-    std::mutex FMutexAnexo;
+    // Guards FAttachment between Release and a cancel from another thread. Release holds it
+    // while it detaches, which may wait for a server that does not answer: a cancel waits
+    // for it a short while only, and then has nothing left to cancel anyway.
+    std::timed_mutex FMutexAnexo;
     std::atomic<bool> FCancelada = false;
+    std::atomic<bool> FConectada = false;
 };
+
+// The port of a database string "host/port:path" when it is outside 1-65535, as written
+// ("97879", "-1"); empty for a valid port and for strings of any other form. The client
+// library would take such a number modulo 65536 and reach another server.
+QString portaInvalida(const QString &stringConnection);

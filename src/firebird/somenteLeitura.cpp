@@ -121,10 +121,36 @@ void verificarGenId(const QString &codigo)
     }
 }
 
+// A NUL ends the text where the client library reads it, so what follows would be silently
+// left out; other control characters are no part of any query and come from a damaged file
+// or a paste. Tab, CR and LF are blanks.
+void verificarCaracteresDeControle(const QString &sql)
+{
+    qsizetype linha = 1;
+    qsizetype inicioDaLinha = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const char16_t c = sql.at(i).unicode();
+        if (c == u'\n') {
+            ++linha;
+            inicioDaLinha = i + 1;
+            continue;
+        }
+        if (c == u'\t' || c == u'\r' || (c >= 0x20 && c != 0x7F))
+            continue;
+        recusar(QStringLiteral("ele tem o caractere de controle U+%1 na posição %2 (linha %3, "
+                               "coluna %4). Retire-o e execute de novo.")
+                    .arg(uint(c), 4, 16, QLatin1Char('0'))
+                    .arg(i + 1)
+                    .arg(linha)
+                    .arg(i - inicioDaLinha + 1));
+    }
+}
+
 } // namespace
 
 QString textoSomenteLeitura(const QString &sql)
 {
+    verificarCaracteresDeControle(sql);
     const QString codigo = mascararLiterais(sql);
 
     static const QRegularExpression proximoValor(

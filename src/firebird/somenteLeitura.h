@@ -9,7 +9,8 @@
 // The text ready to be prepared: one statement, its trailing semicolons and blanks dropped.
 // Throws EZamErro, with the reason in Portuguese, for a text that may not run anywhere:
 // more than one statement, NEXT VALUE FOR, GEN_ID with a step other than the literal 0, or
-// EXECUTE BLOCK. Comments, string literals and quoted names are not looked into.
+// EXECUTE BLOCK (comments, string literals and quoted names are not looked into for these);
+// or a control character other than tab, CR and LF anywhere (a NUL would end the text early).
 QString textoSomenteLeitura(const QString &sql);
 
 // The message for a statement the server did not classify as a query; the empty text for

@@ -4,6 +4,8 @@
 #include "platform/erros.h"
 #include "support/firebirdTeste.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 #include <atomic>
 #include <csignal>
@@ -143,6 +145,116 @@ private Q_SLOTS:
         QCOMPARE(
             TServidorFirebirdTeste::instancia().aguardarBancosLivres(FPasta.compartilhamento()),
             QStringList());
+    }
+
+    // A server that stops answering holds no database past its bound: the stop (a cancel, the
+    // time limit, the time to connect) ends it within 3 s whatever the server does, and the
+    // other database of the run answers as usual. The server here is a real one whose
+    // process is stopped (SIGSTOP) while a query reads from it or before the login; the
+    // listener is one whose queue is full, so that connecting never completes.
+    void servidorQueNaoResponde_data()
+    {
+        QTest::addColumn<QString>("onde");
+        QTest::addColumn<int>("tempoLimite");
+        QTest::addColumn<QString>("erro");
+        QTest::addColumn<int>("limiteMs");
+        const QString semConexao =
+            QStringLiteral("O servidor localhost, porta %1, não completou a conexão em 2 s.");
+        QTest::newRow("stopped while reading, cancel") << "lendo" << 0 << "Cancelado" << 3500;
+        QTest::newRow("stopped while reading, time limit")
+            << "lendo" << 2 << "Tempo limite de 2 s esgotado; a consulta foi cancelada." << 5500;
+        QTest::newRow("stopped before the login, cancel")
+            << "conectando" << 0 << "Cancelado" << 3500;
+        QTest::newRow("stopped before the login, time limit")
+            << "conectando" << 2 << semConexao << 5500;
+        QTest::newRow("queue full, time limit") << "fila cheia" << 2 << semConexao << 5500;
+    }
+    void servidorQueNaoResponde()
+    {
+        QFETCH(QString, onde);
+        QFETCH(int, tempoLimite);
+        QFETCH(QString, erro);
+        QFETCH(int, limiteMs);
+        TServidorProprioTeste servidor;
+        QVERIFY2(servidor.ativo(), qPrintable(servidor.erro()));
+        TPastaDadosTeste pasta;
+        QCOMPARE(pasta.criarBase(TBaseTeste::comTrabalhadores(QStringLiteral("Parada"), 3)),
+                 QString());
+        QCOMPARE(TServidorFirebirdTeste::instancia().aguardarBancosLivres(pasta.compartilhamento()),
+                 QStringList());
+        const TZamDadosItemPtr parada = pasta.registro(QStringLiteral("Parada"));
+        QTcpServer cheio;
+        QTcpSocket ocupante;
+        if (onde == u"fila cheia") {
+            // No event loop turns for it while the engine runs in this thread's loop: it never
+            // accepts, and with the one connection of its queue taken, no other completes.
+            cheio.setListenBacklogSize(0);
+            QVERIFY(cheio.listen(QHostAddress::LocalHost, 0));
+            cheio.pauseAccepting();
+            ocupante.connectToHost(QHostAddress::LocalHost, cheio.serverPort());
+            QVERIFY(ocupante.waitForConnected(2000));
+            parada->Setporta(cheio.serverPort());
+        } else {
+            parada->Setporta(servidor.porta());
+        }
+        if (erro.contains(u"%1"))
+            erro = erro.arg(parada->Getporta());
+        if (onde == u"conectando")
+            QVERIFY(servidor.suspender());
+
+        // The stopped database reads a long result: once its first rows are in, the server
+        // is stopped, and the rest of the reading waits for it.
+        std::atomic<bool> lendo = false;
+        std::atomic<bool> suspenso = false;
+        TSaidaGuardada saida;
+        TMotorExecucao motor(saida);
+        TOpcoesExecucao opcoes;
+        opcoes.tempoLimiteSegundos = tempoLimite;
+        QElapsedTimer relogio;
+        relogio.start();
+        motor.iniciar(
+            {parada, FBases.front()},
+            QStringLiteral("select a.rdb$type from rdb$types a, rdb$types b, rdb$types c"),
+            [&](TConsultaZam &consulta, TResultadoBase &r) {
+                if (r.indice == 0) {
+                    lendo = true;
+                    while (!suspenso)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    consulta.RecordCount();
+                }
+                r.linhas.push_back({consulta.campoTexto(0)});
+            },
+            opcoes);
+        if (onde == u"lendo") {
+            QTRY_VERIFY_WITH_TIMEOUT(lendo, 20000);
+            QVERIFY(servidor.suspender());
+            suspenso = true;
+            relogio.restart();
+        }
+        if (tempoLimite == 0) {
+            QTest::qWait(300);
+            relogio.restart();
+            motor.cancelar();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(saida.fins, 1, 30000);
+        const qint64 decorrido = relogio.elapsed();
+        QVERIFY2(decorrido < limiteMs, qPrintable(QString::number(decorrido)));
+        QCOMPARE(saida.concluidas.size(), std::size_t(2));
+        for (const TResultadoBase &r : saida.concluidas) {
+            if (r.indice == 0) {
+                QCOMPARE(r.erro, erro);
+                QCOMPARE(r.cancelada, tempoLimite == 0);
+            } else if (tempoLimite > 0) {
+                QCOMPARE(r.erro, QString());
+                QCOMPARE(r.linhas.size(), std::size_t(1));
+            }
+        }
+        // The worker given up ends by itself once the server answers again.
+        suspenso = true;
+        QVERIFY(servidor.retomar());
+        ocupante.abort();
+        cheio.close();
+        QTRY_COMPARE_WITH_TIMEOUT(TMotorExecucao::trabalhadoresAtivos(), 0, 30000);
     }
 
     void listaVazia()

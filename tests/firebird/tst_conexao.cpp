@@ -290,8 +290,34 @@ private Q_SLOTS:
         semServidor->Setporta(livre);
         QTest::newRow("no server on the port")
             << semServidor->GetstringConnection() << "select 1 from rdb$database"
-            << "Unable to complete network request to host \"localhost\".\n"
-               "Failed to establish a connection.";
+            << QStringLiteral("Unable to complete network request to host \"localhost\".\n"
+                              "Failed to establish a connection.\nServidor localhost, porta %1.")
+                   .arg(livre);
+        // The library would take the port modulo 65536 and reach another server: 97879 is
+        // 32343, and the number of the test server's port plus 65536 would reach it.
+        const QString naPorta = FPasta.arquivo(padaria);
+        const quint32 alemDoLimite = quint32(TServidorFirebirdTeste::instancia().porta()) + 65536;
+        QTest::newRow("port above 65535")
+            << QStringLiteral("localhost/%1:%2").arg(alemDoLimite).arg(naPorta)
+            << "select 1 from rdb$database"
+            << QStringLiteral("Porta inválida: %1").arg(alemDoLimite);
+        QTest::newRow("port 0") << QStringLiteral("localhost/0:%1").arg(naPorta)
+                                << "select 1 from rdb$database"
+                                << "Porta inválida: 0";
+        QTest::newRow("negative port")
+            << QStringLiteral("localhost/-1:%1").arg(naPorta) << "select 1 from rdb$database"
+            << "Porta inválida: -1";
+        // Everything after a NUL would never reach the server.
+        QTest::newRow("NUL in the text")
+            << registro(padaria)->GetstringConnection()
+            << QStringLiteral("select 1 from rdb$database\nwhere 1 = 0").replace(u'\n', QChar(0))
+            << "O texto não foi executado em nenhuma base: ele tem o caractere de controle U+0000 "
+               "na posição 27 (linha 1, coluna 27). Retire-o e execute de novo.";
+        QTest::newRow("control character on the second line")
+            << registro(padaria)->GetstringConnection()
+            << QStringLiteral("select 1\r\nfrom\trdb$database \x1b[0m")
+            << "O texto não foi executado em nenhuma base: ele tem o caractere de controle U+001b "
+               "na posição 29 (linha 2, coluna 19). Retire-o e execute de novo.";
         const QString ausente = FPasta.arquivo(QStringLiteral("Não existe"));
         QTest::newRow("wrong path") << registro(QStringLiteral("Não existe"))->GetstringConnection()
                                     << "select 1 from rdb$database"
@@ -459,7 +485,8 @@ private Q_SLOTS:
         QTest::newRow("never accepts")
             << true
             << "Unable to complete network request to host \"127.0.0.1\".\n"
-               "Failed to establish a connection.\nNo answer within 10 seconds.";
+               "Failed to establish a connection.\nNo answer within 10 seconds.\n"
+               "Servidor 127.0.0.1, porta %1.";
     }
     void servidorMudo()
     {
@@ -469,6 +496,8 @@ private Q_SLOTS:
         QTcpServer mudo;
         mudo.setListenBacklogSize(filaCheia ? 0 : 8);
         QVERIFY(mudo.listen(QHostAddress::LocalHost, 0));
+        if (mensagem.contains(u"%1"))
+            mensagem = mensagem.arg(mudo.serverPort());
         QTcpSocket ocupante;
         if (filaCheia) {
             ocupante.connectToHost(QHostAddress::LocalHost, mudo.serverPort());

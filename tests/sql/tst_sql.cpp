@@ -772,9 +772,10 @@ private Q_SLOTS:
         QVERIFY(!cancelar->isEnabled());
         QCOMPARE(emUso(FPastaCem), QStringList());
         QVERIFY(dialogos.chamadas.empty());
-        QVERIFY2(
-            progresso->text().startsWith(QStringLiteral("40 bases · 0 com resultado · 40 falhas")),
-            qPrintable(progresso->text()));
+        // Stopped by the user, not failed: counted apart.
+        QVERIFY2(progresso->text().startsWith(
+                     QStringLiteral("40 bases · 0 com resultado · 0 falhas · 40 canceladas")),
+                 qPrintable(progresso->text()));
         // The run's summary also stands under the list.
         auto *resumo = j.janela->findChild<QLabel *>("lblResumo");
         QVERIFY(resumo && resumo->isVisible());

@@ -13,6 +13,7 @@
 #include <QStringEncoder>
 #include <QTcpServer>
 #include <QThread>
+#include <csignal>
 #include <mutex>
 #include <stdexcept>
 
@@ -407,6 +408,60 @@ TBaseTeste TBaseTeste::comTrabalhadores(const QString &nome, int ativos, int ina
 }
 
 // ---- TPastaDadosTeste ----
+
+// ---- TServidorProprioTeste ----
+
+TServidorProprioTeste::TServidorProprioTeste()
+    : FPasta(QDir::tempPath() + "/zamFirebirdProprio.XXXXXX")
+{
+    const QString raiz = FPasta.filePath(QStringLiteral("servidor"));
+    QProcess processo;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("ZAMDADOS_FIREBIRD_VIGIAR"),
+                    QString::number(QCoreApplication::applicationPid()));
+    processo.setProcessEnvironment(ambiente);
+    processo.setProcessChannelMode(QProcess::MergedChannels);
+    processo.start(QStringLiteral(ZAM_SERVIDOR_FIREBIRD), {QStringLiteral("iniciar"), raiz});
+    if (!processo.waitForFinished(120000) || processo.exitStatus() != QProcess::NormalExit ||
+        processo.exitCode() != 0) {
+        FErro = QStringLiteral("a Firebird server of the test's own could not be started: %1 %2")
+                    .arg(processo.errorString(), QString::fromLocal8Bit(processo.readAll()));
+        processo.kill();
+        return;
+    }
+    const auto numero = [&raiz](const QString &nome) {
+        QFile arquivo(raiz + u'/' + nome);
+        return arquivo.open(QIODevice::ReadOnly)
+                   ? QString::fromLatin1(arquivo.readAll()).trimmed().toLongLong()
+                   : 0;
+    };
+    FPorta = quint16(numero(QStringLiteral("porta")));
+    FPid = numero(QStringLiteral("pid"));
+    if (!ativo())
+        FErro = QStringLiteral("the server of the test's own wrote no port or process id in %1")
+                    .arg(raiz);
+}
+
+TServidorProprioTeste::~TServidorProprioTeste()
+{
+    retomar();
+    QProcess::execute(QStringLiteral(ZAM_SERVIDOR_FIREBIRD),
+                      {QStringLiteral("parar"), FPasta.filePath(QStringLiteral("servidor"))});
+}
+
+bool TServidorProprioTeste::suspender()
+{
+    FSuspenso = ativo() && ::kill(pid_t(FPid), SIGSTOP) == 0;
+    return FSuspenso;
+}
+
+bool TServidorProprioTeste::retomar()
+{
+    if (!FSuspenso)
+        return true;
+    FSuspenso = ::kill(pid_t(FPid), SIGCONT) != 0;
+    return !FSuspenso;
+}
 
 TPastaDadosTeste::TPastaDadosTeste()
     : FTemporaria(std::make_unique<QTemporaryDir>(QDir::tempPath() + "/zamDados.XXXXXX"))

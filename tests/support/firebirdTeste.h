@@ -49,6 +49,32 @@ private:
     std::unique_ptr<QTemporaryDir> FPastaPropria;
 };
 
+// A private server of one test's own, which the test may stop (SIGSTOP) and resume, as a
+// server that hangs would behave: the process keeps its socket, the kernel completes new
+// connections, nothing ever answers. Resumed and stopped for good with the object.
+class TServidorProprioTeste
+{
+public:
+    TServidorProprioTeste();
+    ~TServidorProprioTeste();
+    TServidorProprioTeste(const TServidorProprioTeste &) = delete;
+    TServidorProprioTeste &operator=(const TServidorProprioTeste &) = delete;
+
+    bool ativo() const { return FPorta != 0 && FPid > 0; }
+    const QString &erro() const { return FErro; }
+    quint16 porta() const { return FPorta; }
+    // Stops and resumes the server process; false when the signal could not be sent.
+    bool suspender();
+    bool retomar();
+
+private:
+    QTemporaryDir FPasta;
+    QString FErro;
+    quint16 FPorta = 0;
+    qint64 FPid = 0;
+    bool FSuspenso = false;
+};
+
 // A port on 127.0.0.1 where nothing listens (0 when none could be found).
 quint16 portaSemServidor();
 

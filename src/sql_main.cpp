@@ -3,6 +3,7 @@
 
 #include "catalog/uTZamDadosList.h"
 #include "catalog/varredura.h"
+#include "execucao/destinoSaida.h"
 #include "execucao/formatosSaida.h"
 #include "execucao/motorExecucao.h"
 #include "launcher/zamcon.h"
@@ -15,8 +16,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -27,6 +28,7 @@ namespace {
 constexpr int saidaOk = 0;
 constexpr int saidaFalhas = 1;
 constexpr int saidaUso = 2;
+constexpr int saidaGravacao = 3;
 
 const QString arquivoHosts = QStringLiteral("ZamDados.Hosts.txt");
 
@@ -42,6 +44,13 @@ void avisar(const QString &texto)
 
 // Bad usage, a catalogue that cannot be loaded, a text that may not run.
 class EUso : public EZamErro
+{
+public:
+    using EZamErro::EZamErro;
+};
+
+// The output could not be written whole.
+class EGravacao : public EZamErro
 {
 public:
     using EZamErro::EZamErro;
@@ -70,19 +79,26 @@ int inteiroPositivo(const QString &texto, const QString &opcao)
     return valor;
 }
 
+// A text file that someone else wrote: UTF-8 with or without its mark, or Windows-1252
+// with a warning when it is not valid UTF-8.
 QString lerArquivoTexto(const QString &arquivo)
 {
-    if (arquivo == u"-") {
-        QFile entrada;
-        if (!entrada.open(stdin, QIODevice::ReadOnly))
-            throw EUso(QStringLiteral("Não foi possível ler a entrada padrão."));
-        return decodificarTexto(entrada.readAll());
-    }
-    QFile entrada(arquivo);
-    if (!entrada.open(QIODevice::ReadOnly))
-        throw EUso(
-            QStringLiteral("Não foi possível ler %1: %2").arg(arquivo, entrada.errorString()));
-    return decodificarTexto(entrada.readAll());
+    QFile entrada;
+    const bool padrao = arquivo == u"-";
+    const QString nome = padrao ? QStringLiteral("a entrada padrão") : arquivo;
+    if (padrao ? !entrada.open(stdin, QIODevice::ReadOnly)
+               : (entrada.setFileName(arquivo), !entrada.open(QIODevice::ReadOnly)))
+        throw EUso(QStringLiteral("Não foi possível ler %1: %2").arg(nome, entrada.errorString()));
+    const QByteArray bytes = entrada.readAll();
+    if (entrada.error() != QFileDevice::NoError)
+        throw EUso(QStringLiteral("Não foi possível ler %1: %2").arg(nome, entrada.errorString()));
+    bool ansi = false;
+    const QString texto = decodificarTextoRecebido(bytes, &ansi);
+    if (ansi)
+        avisar(
+            QStringLiteral("zamdados-sql: aviso: %1 não está em UTF-8; lido como Windows-1252.\n")
+                .arg(nome));
+    return texto;
 }
 
 TOpcoes lerOpcoes(const QStringList &argumentos)
@@ -92,7 +108,8 @@ TOpcoes lerOpcoes(const QStringList &argumentos)
         "Executa uma consulta SQL (só SELECT) em todas as bases do catálogo de uma pasta de "
         "dados e mostra os resultados.\n\n"
         "Saída: 0 quando todas as bases responderam, 1 quando alguma falhou ou foi cancelada, "
-        "2 para uso incorreto, catálogo ilegível ou texto recusado, 130 após Ctrl+C.\n\n"
+        "2 para uso incorreto, catálogo ilegível ou texto recusado, 3 quando a saída não pôde "
+        "ser gravada por inteiro, 130 após Ctrl+C, 143 após SIGTERM.\n\n"
         "ZamDados.Hosts.txt e zamcon.ini ficam na pasta do programa; quando o programa não pode "
         "gravar nela (instalado em /usr, por exemplo), ficam na pasta dada pela variável de "
         "ambiente ZAMDADOS_PASTA."));
@@ -115,8 +132,10 @@ TOpcoes lerOpcoes(const QStringList &argumentos)
                                      QStringLiteral("tabela, csv ou jsonl (padrão: tabela)."),
                                      QStringLiteral("tabela|csv|jsonl"), QStringLiteral("tabela"));
     const QCommandLineOption saida({"o", "saida"},
-                                   QStringLiteral("Grava a saída no arquivo (substituído por "
-                                                  "inteiro ao final) em vez da saída padrão."),
+                                   QStringLiteral("Grava a saída no arquivo em vez da saída "
+                                                  "padrão: só um arquivo comum, substituído por "
+                                                  "inteiro ao final de uma execução que não foi "
+                                                  "interrompida."),
                                    QStringLiteral("ARQUIVO"));
     const QCommandLineOption paralelo(
         {"j", "paralelo"},
@@ -246,14 +265,24 @@ std::vector<TZamDadosItemPtr> basesDoCatalogo(const QString &pastaPrograma, cons
             registro->Getnome().contains(opcoes.filtro, Qt::CaseInsensitive))
             bases.push_back(registro);
     }
+    // A choice that leaves nothing is a slip of the user's, not a run in no database.
+    if (bases.empty() && !catalogo->items().isEmpty()) {
+        if (!opcoes.filtro.isEmpty())
+            throw EUso(QStringLiteral("Nenhuma base de %1 tem \"%2\" no nome.")
+                           .arg(host->compartilhamento(), opcoes.filtro));
+        if (opcoes.repetir && !opcoes.repetir->isEmpty())
+            throw EUso(QStringLiteral("Nenhuma das bases que falharam está no catálogo de %1.")
+                           .arg(host->compartilhamento()));
+    }
     return bases;
 }
 
-// The run's sink: the writer, progress on a terminal, and the end of the program.
+// The run's sink: the writer, progress on a terminal, and the end of the program. An
+// output that cannot be written stops the run: what would follow is lost anyway.
 class TSaidaComando : public ISaidaExecucao
 {
 public:
-    TSaidaComando(TGravadorResultados &gravador, QIODevice &destino, bool progresso)
+    TSaidaComando(TGravadorResultados &gravador, TDestinoSaida &destino, bool progresso)
         : FGravador(gravador)
         , FDestino(destino)
         , FProgresso(progresso)
@@ -266,10 +295,18 @@ public:
             ++FConcluidas;
             FFalhas += r.falhou() ? 1 : 0;
         }
-        FGravador.adicionar(lote);
-        // Whoever reads the jsonl as it comes (a pipe) gets each batch at once.
-        if (auto *arquivo = qobject_cast<QFileDevice *>(&FDestino))
-            arquivo->flush();
+        if (FErroGravacao.isEmpty()) {
+            try {
+                FGravador.adicionar(lote);
+                // Whoever reads the jsonl as it comes (a pipe) gets each batch at once.
+                if (!FDestino.flush())
+                    throw EZamErro(FDestino.errorString());
+            } catch (const EZamErro &erro) {
+                FErroGravacao = erro.mensagem();
+                if (motorAtual)
+                    motorAtual->cancelar();
+            }
+        }
         if (FProgresso)
             avisar(QStringLiteral("\r%1/%2 bases, %3 falhas")
                        .arg(FConcluidas)
@@ -287,36 +324,65 @@ public:
 
     int FTotal = 0;
     TResumoExecucao FResumo;
+    // Why the output stopped; empty while it is whole.
+    QString FErroGravacao;
 
 private:
     TGravadorResultados &FGravador;
-    QIODevice &FDestino;
+    TDestinoSaida &FDestino;
     bool FProgresso;
     int FConcluidas = 0;
     int FFalhas = 0;
 };
 
+// After the run: the rest of the output and the file put in place. A file is only put in
+// place by a run that was not interrupted; a SIGTERM leaves standard output as it is, while
+// after Ctrl+C what the run gave is completed there, unless another signal comes.
+void concluirSaida(TGravadorResultados &gravador, TDestinoSaida &destino)
+{
+    if (sinalRecebido && (!destino.ehSaidaPadrao() || sinalRecebido == SIGTERM)) {
+        destino.descartar();
+        throw EGravacao(destino.ehSaidaPadrao()
+                            ? QStringLiteral("Interrompido.")
+                            : QStringLiteral("Interrompido: %1 ficou como estava; o resultado "
+                                             "parcial não foi gravado.")
+                                  .arg(destino.descricao()));
+    }
+    destino.interromperQuando([antes = sinaisRecebidos()]() { return sinaisRecebidos() > antes; });
+    try {
+        gravador.concluir();
+        destino.concluir();
+    } catch (const EZamErro &erro) {
+        destino.descartar();
+        if (sinaisRecebidos() > 0 &&
+            destino.errorString().endsWith(TDestinoSaida::motivoInterrompido))
+            throw EGravacao(destino.ehSaidaPadrao()
+                                ? QStringLiteral("Interrompido durante a gravação da saída.")
+                                : QStringLiteral("Interrompido: %1 ficou como estava.")
+                                      .arg(destino.descricao()));
+        throw EGravacao(erro.mensagem());
+    }
+}
+
 int executar(const QStringList &argumentos)
 {
     const TOpcoes opcoes = lerOpcoes(argumentos);
+    if (opcoes.repetir && opcoes.repetir->isEmpty()) {
+        avisar(QStringLiteral("zamdados-sql: nenhuma base falhou na execução anterior; nada a "
+                              "repetir.\n"));
+        return saidaOk;
+    }
     const std::vector<TZamDadosItemPtr> bases =
         basesDoCatalogo(pastaDeConfiguracao(QCoreApplication::applicationDirPath()), opcoes);
 
-    QFile saidaPadrao;
-    QSaveFile arquivo;
-    QIODevice *destino = nullptr;
-    if (opcoes.saida.isEmpty()) {
-        saidaPadrao.open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
-        destino = &saidaPadrao;
-    } else {
-        arquivo.setFileName(opcoes.saida);
-        if (!arquivo.open(QIODevice::WriteOnly))
-            throw EUso(QStringLiteral("Não foi possível gravar %1: %2")
-                           .arg(opcoes.saida, arquivo.errorString()));
-        destino = &arquivo;
+    TDestinoSaida destino(opcoes.saida);
+    try {
+        destino.abrir();
+    } catch (const EZamErro &erro) {
+        throw EUso(erro.mensagem());
     }
-    TGravadorResultados gravador(opcoes.formato, opcoes.agrupamento, *destino);
-    TSaidaComando saida(gravador, *destino, ::isatty(STDERR_FILENO));
+    TGravadorResultados gravador(opcoes.formato, opcoes.agrupamento, destino);
+    TSaidaComando saida(gravador, destino, ::isatty(STDERR_FILENO));
     saida.FTotal = int(bases.size());
     TMotorExecucao motor(saida);
     motorAtual = &motor;
@@ -331,14 +397,13 @@ int executar(const QStringList &argumentos)
     }
     QCoreApplication::exec();
 
-    gravador.concluir();
-    if (!opcoes.saida.isEmpty()) {
-        if (arquivo.error() != QFileDevice::NoError || !arquivo.flush() || !arquivo.commit())
-            throw EUso(QStringLiteral("Não foi possível gravar %1: %2")
-                           .arg(opcoes.saida, arquivo.errorString()));
-    } else {
-        saidaPadrao.flush();
+    if (!saida.FErroGravacao.isEmpty()) {
+        destino.descartar();
+        throw EGravacao(saida.FErroGravacao + QStringLiteral("; a execução foi interrompida."));
     }
+    // The summary only follows an output that is whole: after a failed write it would read
+    // as a success.
+    concluirSaida(gravador, destino);
     avisar(saida.FResumo.texto() + u'\n');
     if (sinalRecebido)
         return 128 + sinalRecebido;
@@ -352,8 +417,9 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zamdados-sql"));
     garantirCaracteresUtf8();
-    // Ctrl+C and SIGTERM cancel the running statements on the servers first; the output
-    // written so far is completed and the program ends with 128 + the signal.
+    // Ctrl+C and SIGTERM cancel the running statements on the servers first (every database
+    // has ended within 3 s); the output is then completed or left as it was (see
+    // concluirSaida) and the program ends with 128 + the signal.
     encerrarPorSinal([](int sinal) {
         sinalRecebido = sinal;
         if (motorAtual)
@@ -364,6 +430,9 @@ int main(int argc, char *argv[])
     int resultado = saidaUso;
     try {
         resultado = executar(QCoreApplication::arguments());
+    } catch (const EGravacao &erro) {
+        avisar(QStringLiteral("zamdados-sql: %1\n").arg(erro.mensagem()));
+        resultado = sinalRecebido ? 128 + sinalRecebido : saidaGravacao;
     } catch (const EZamErro &erro) {
         avisar(QStringLiteral("zamdados-sql: %1\n").arg(erro.mensagem()));
         resultado = saidaUso;

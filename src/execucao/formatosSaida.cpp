@@ -72,7 +72,9 @@ QString TGravadorResultados::campoCsv(const QString &texto)
 
 void TGravadorResultados::escrever(const QString &texto)
 {
-    FDestino.write(texto.toUtf8());
+    const QByteArray bytes = texto.toUtf8();
+    if (FDestino.write(bytes) != bytes.size())
+        throw EZamErro(FDestino.errorString());
 }
 
 void TGravadorResultados::adicionar(std::vector<TResultadoBase> &lote)

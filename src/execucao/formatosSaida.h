@@ -26,7 +26,8 @@ enum class TAgrupamentoSaida { Base, Resultado };
 // csv is "valor;contagem;base", one line per row under each value, values in order of
 // falling count (equal counts in the order they reached it, A to Z folded as in the window),
 // and jsonl one object per value ("valor", "contagem", "bases"). Tabela and csv are written
-// at the end; jsonl grouped by database as the databases answer.
+// at the end; jsonl grouped by database as the databases answer. A write that the
+// destination refuses throws EZamErro with the destination's errorString().
 class TGravadorResultados
 {
 public:

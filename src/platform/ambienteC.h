@@ -12,8 +12,15 @@ void garantirCaracteresUtf8();
 
 // SIGINT and SIGTERM become a call of aoSinal(sinal) on the thread that runs this, from its
 // event loop: never inside the signal handler. Call once, on the user-interface thread,
-// after the application object exists.
-void encerrarPorSinal(std::function<void(int)> aoSinal);
+// after the application object exists. With prazoMs above 0, the process ends with status
+// 128 + the signal prazoMs after the first one whatever it is doing then (a wait that does
+// not end, a modal loop that does not give way, a thread that does not run its loop): the
+// ordered end has that long.
+void encerrarPorSinal(std::function<void(int)> aoSinal, int prazoMs = 0);
+// How many SIGINT and SIGTERM have come since encerrarPorSinal, counted in the handler
+// itself: for long work outside the event loop that is to stop as soon as one comes. Safe
+// from any thread.
+int sinaisRecebidos();
 // Libraries may put handlers of their own on these signals (the database client does at its
 // first connection); this puts ours back. Does nothing before encerrarPorSinal. Safe from
 // any thread.

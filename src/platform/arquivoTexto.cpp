@@ -82,6 +82,21 @@ QString decodificarTexto(const QByteArray &bytes, TCodificacaoTexto *codificacao
     return texto;
 }
 
+QString decodificarTextoRecebido(const QByteArray &bytes, bool *ansi)
+{
+    if (ansi)
+        *ansi = false;
+    if (comecaComBom(bytes))
+        return decodificarTexto(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString texto = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return texto;
+    if (ansi)
+        *ansi = true;
+    return decodificarAnsi(bytes);
+}
+
 QByteArray codificarTexto(const QString &texto, TCodificacaoTexto codificacao)
 {
     switch (codificacao) {

@@ -13,6 +13,12 @@ enum class TCodificacaoTexto { Ansi, Utf8Bom, Utf16LE, Utf16BE };
 // is Windows-1252. The mark itself is not part of the text.
 QString decodificarTexto(const QByteArray &bytes, TCodificacaoTexto *codificacao = nullptr);
 
+// Decodes a text file that someone else wrote (an SQL file, standard input, an earlier
+// output): a byte-order mark selects its encoding, as above; without one the text is UTF-8
+// when it is valid UTF-8 (what editors and the command line write today), else
+// Windows-1252, and *ansi tells the caller so, to warn that it guessed.
+QString decodificarTextoRecebido(const QByteArray &bytes, bool *ansi = nullptr);
+
 // Encodes text in the given encoding, with its byte-order mark where it has one.
 QByteArray codificarTexto(const QString &texto, TCodificacaoTexto codificacao);
 

@@ -5,9 +5,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -187,6 +191,8 @@ private Q_SLOTS:
         QTest::newRow("bad parallel") << QStringList{"-j", "0", sqlUltimo} << 2 << "--paralelo";
         QTest::newRow("refused text") << QStringList{"select gen_id(g, 1) from rdb$database"} << 2
                                       << "O texto não foi executado em nenhuma base: GEN_ID";
+        QTest::newRow("-b matches nothing")
+            << QStringList{"-b", "Ômega", sqlUltimo} << 2 << "Nenhuma base de ";
     }
     void statusDeSaida()
     {
@@ -196,6 +202,223 @@ private Q_SLOTS:
         const TSaidaProcesso r = rodar(naPasta(argumentos));
         QVERIFY2(r.erros.contains(mensagem), qPrintable(r.erros));
         QCOMPARE(r.status, status);
+    }
+
+    // A text file is read as it was written: UTF-8 with or without its mark, from a file or
+    // from standard input; one that is not UTF-8 as Windows-1252, with a warning. A NUL or
+    // another control character is refused with its place.
+    void arquivoSql_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("entradaPadrao");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("saida");
+        QTest::addColumn<QString>("erros");
+        const QString texto =
+            QStringLiteral("select count(*) from zamdef where ultimo = 'Versão 8'");
+        const QString uma = QStringLiteral("base;COUNT;erro\r\nBeta;1;\r\n");
+        const QString aviso = QStringLiteral("não está em UTF-8; lido como Windows-1252");
+        QTest::newRow("UTF-8 without a mark") << texto.toUtf8() << false << 0 << uma << QString();
+        QTest::newRow("UTF-8 with its mark")
+            << QByteArray("\xEF\xBB\xBF") + texto.toUtf8() << false << 0 << uma << QString();
+        QTest::newRow("standard input, UTF-8") << texto.toUtf8() << true << 0 << uma << QString();
+        QTest::newRow("Windows-1252") << QByteArray(QStringEncoder("windows-1252").encode(texto))
+                                      << false << 0 << uma << aviso;
+        QTest::newRow("NUL")
+            << QByteArray("select 1 from rdb$database\0garbage", 34) << false << 2 << QString()
+            << QStringLiteral("caractere de controle U+0000 na posição 27 (linha 1, coluna 27)");
+    }
+    void arquivoSql()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, entradaPadrao);
+        QFETCH(int, status);
+        QFETCH(QString, saida);
+        QFETCH(QString, erros);
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("consulta.sql"));
+        QFile escrita(arquivo);
+        QVERIFY(escrita.open(QIODevice::WriteOnly));
+        QCOMPARE(escrita.write(bytes), bytes.size());
+        escrita.close();
+        QProcess processo;
+        if (entradaPadrao)
+            processo.setStandardInputFile(arquivo);
+        processo.start(QStringLiteral(ZAMDADOS_SQL),
+                       naPasta({"-b", "Beta", "-f", "csv", "-a",
+                                entradaPadrao ? QStringLiteral("-") : arquivo}));
+        QVERIFY(processo.waitForFinished(120000));
+        const QString mensagens = QString::fromUtf8(processo.readAllStandardError());
+        QCOMPARE(QString::fromUtf8(processo.readAllStandardOutput()), saida);
+        QVERIFY2(erros.isEmpty() ? !mensagens.contains(QStringLiteral("aviso"))
+                                 : mensagens.contains(erros),
+                 qPrintable(mensagens));
+        QCOMPARE(processo.exitCode(), status);
+    }
+
+    // --repetir over the program's own outputs (which carry no byte-order mark) finds the
+    // failed databases whose names have accents.
+    void repetirNomesAcentuados_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::newRow("jsonl") << "jsonl";
+        QTest::newRow("csv") << "csv";
+    }
+    void repetirNomesAcentuados()
+    {
+        QFETCH(QString, formato);
+        static TPastaDadosTeste acentos;
+        static bool criada = false;
+        const QStringList falhas = {QStringLiteral("Construtora Águia"),
+                                    QStringLiteral("Nova Empresa Ação")};
+        if (!criada) {
+            std::vector<TBaseTeste> bases;
+            for (const QString &nome : falhas) {
+                bases.push_back(TBaseTeste::comTrabalhadores(nome, 2));
+                bases.back().tabelasAusentes = {QStringLiteral("zamdef")};
+            }
+            bases.push_back(TBaseTeste::comTrabalhadores(QStringLiteral("Simples"), 1));
+            QCOMPARE(acentos.criarBases(bases), QString());
+            catalogar(acentos, falhas + QStringList{QStringLiteral("Simples")});
+            criada = true;
+        }
+        QTemporaryDir pasta;
+        const QString anterior = pasta.filePath(QStringLiteral("anterior.") + formato);
+        const QStringList naAcentos = {QStringLiteral("--pasta"), acentos.compartilhamento()};
+        QCOMPARE(rodar(naAcentos + QStringList{"-f", formato, "-o", anterior, sqlUltimo}).status,
+                 1);
+        const TSaidaProcesso r = rodar(naAcentos + QStringList{"-f", "csv", "--repetir", anterior,
+                                                               "select count(*) from trabalhador"});
+        QCOMPARE(r.saida, QStringLiteral("base;COUNT;erro\r\nConstrutora Águia;2;\r\n"
+                                         "Nova Empresa Ação;2;\r\n"));
+        QVERIFY2(!r.erros.contains(QStringLiteral("aviso")), qPrintable(r.erros));
+        QCOMPARE(r.status, 0);
+    }
+
+    // -o writes regular files only: onto a device, a FIFO or a folder it refuses before
+    // anything runs, and leaves it as it was.
+    void saidaQueNaoEArquivo_data()
+    {
+        QTest::addColumn<QStringList>("criar");
+        QTest::addColumn<int>("tipo");
+        QTest::newRow("character device (as /dev/full)")
+            << QStringList{"mknod", "ALVO", "c", "1", "7"} << int(S_IFCHR);
+        QTest::newRow("FIFO") << QStringList{"mkfifo", "ALVO"} << int(S_IFIFO);
+        QTest::newRow("folder") << QStringList{"mkdir", "ALVO"} << int(S_IFDIR);
+    }
+    void saidaQueNaoEArquivo()
+    {
+        QFETCH(QStringList, criar);
+        QFETCH(int, tipo);
+        QTemporaryDir pasta;
+        const QString alvo = pasta.filePath(QStringLiteral("saida"));
+        criar.replace(criar.indexOf(QStringLiteral("ALVO")), alvo);
+        QCOMPARE(QProcess::execute(criar.takeFirst(), criar), 0);
+        const TSaidaProcesso r = rodar(naPasta({"-b", "Alfa", "-o", alvo, sqlUltimo}));
+        QVERIFY2(r.erros.contains(QStringLiteral("não é um arquivo comum")), qPrintable(r.erros));
+        QVERIFY2(!r.erros.contains(QStringLiteral("1 bases")), qPrintable(r.erros));
+        QCOMPARE(r.status, 2);
+        struct stat depois;
+        QCOMPARE(::lstat(QFile::encodeName(alvo).constData(), &depois), 0);
+        QCOMPARE(int(depois.st_mode & S_IFMT), tipo);
+    }
+
+    // An output that cannot be written whole ends with status 3 and the system's reason, and
+    // the run is not reported as a success; a file that was there stays as it was, and
+    // nothing is left beside it. The disk is a small tmpfs of the test's own.
+    void saidaSemEspaco_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<bool>("arquivo");
+        QTest::newRow("standard output on /dev/full, jsonl") << "jsonl" << false;
+        QTest::newRow("standard output on /dev/full, csv") << "csv" << false;
+        QTest::newRow("-o on a full disk, jsonl") << "jsonl" << true;
+        QTest::newRow("-o on a full disk, table") << "tabela" << true;
+    }
+    void saidaSemEspaco()
+    {
+        QFETCH(QString, formato);
+        QFETCH(bool, arquivo);
+        QTemporaryDir pasta;
+        const QString disco = pasta.filePath(QStringLiteral("disco"));
+        QVERIFY(QDir().mkpath(disco));
+        const QString saida = disco + QStringLiteral("/saida.txt");
+        const QByteArray anterior = QByteArray("a run of yesterday\n").repeated(1000);
+        if (arquivo) {
+            QCOMPARE(QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", disco}),
+                     0);
+            QFile velho(saida);
+            QVERIFY(velho.open(QIODevice::WriteOnly));
+            QCOMPARE(velho.write(anterior), anterior.size());
+        }
+        const auto desmontar = qScopeGuard([&]() {
+            if (arquivo)
+                QProcess::execute("umount", {disco});
+        });
+        QProcess processo;
+        if (!arquivo)
+            processo.setStandardOutputFile(QStringLiteral("/dev/full"));
+        // About 2 MB of rows: more than the disk holds.
+        const QString muitas = QStringLiteral(
+            "select a.rdb$type_name from rdb$types a, rdb$types b where b.rdb$type < 10");
+        QStringList argumentos = naPasta({"-f", formato, muitas});
+        if (arquivo)
+            argumentos << "-o" << saida;
+        processo.start(QStringLiteral(ZAMDADOS_SQL), argumentos);
+        QVERIFY(processo.waitForFinished(120000));
+        const QString erros = QString::fromUtf8(processo.readAllStandardError());
+        QCOMPARE(processo.exitCode(), 3);
+        QVERIFY2(erros.contains(QStringLiteral("Não foi possível gravar %1: %2")
+                                    .arg(arquivo ? saida : QStringLiteral("a saída padrão"),
+                                         QString::fromLocal8Bit(std::strerror(ENOSPC)))),
+                 qPrintable(erros));
+        QVERIFY2(!erros.contains(QStringLiteral("0 falhas")), qPrintable(erros));
+        if (arquivo) {
+            QFile velho(saida);
+            QVERIFY(velho.open(QIODevice::ReadOnly));
+            QCOMPARE(velho.readAll(), anterior);
+            QCOMPARE(QDir(disco).entryList(QDir::Files | QDir::Hidden),
+                     QStringList{QStringLiteral("saida.txt")});
+        }
+    }
+
+    // A signal during the run leaves an existing -o file as it was, nothing beside it, and
+    // says so.
+    void interrompidoComArquivo_data()
+    {
+        QTest::addColumn<int>("sinal");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+    }
+    void interrompidoComArquivo()
+    {
+        QFETCH(int, sinal);
+        QTemporaryDir pasta;
+        const QString saida = pasta.filePath(QStringLiteral("saida.csv"));
+        const QByteArray anterior = QByteArray("base;COUNT;erro\r\nAlfa;1;\r\n").repeated(500);
+        {
+            QFile velho(saida);
+            QVERIFY(velho.open(QIODevice::WriteOnly));
+            QCOMPARE(velho.write(anterior), anterior.size());
+        }
+        QProcess *processo = iniciar(naPasta({"-f", "csv", "-o", saida, consultaLonga}));
+        QVERIFY(processo->waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(TServidorFirebirdTeste::instancia()
+                                      .bancosEmUso()
+                                      .filter(FPasta.compartilhamento())
+                                      .size(),
+                                  4, 20000);
+        ::kill(pid_t(processo->processId()), sinal);
+        QVERIFY(processo->waitForFinished(5000));
+        QCOMPARE(processo->exitCode(), 128 + sinal);
+        const QString erros = QString::fromUtf8(processo->readAllStandardError());
+        QVERIFY2(erros.contains(QStringLiteral("Interrompido: %1 ficou como estava").arg(saida)),
+                 qPrintable(erros));
+        QFile velho(saida);
+        QVERIFY(velho.open(QIODevice::ReadOnly));
+        QCOMPARE(velho.readAll(), anterior);
+        QCOMPARE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("saida.csv")});
     }
 
     // --repetir runs only the databases an earlier output lists as failed.

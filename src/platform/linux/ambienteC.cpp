@@ -9,22 +9,48 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 int tuboSinais[2] = {-1, -1};
+// Read by the thread that ends the process when the ordered end takes too long.
+int tuboPrazo[2] = {-1, -1};
 std::atomic<bool> sinaisInstalados = false;
+std::atomic<int> contagemSinais = 0;
+static_assert(std::atomic<int>::is_always_lock_free, "used inside a signal handler");
 
 void aoReceberSinal(int sinal)
 {
     const int erroAnterior = errno;
     const unsigned char byte = static_cast<unsigned char>(sinal);
-    [[maybe_unused]] const ssize_t escrito = ::write(tuboSinais[1], &byte, 1);
+    [[maybe_unused]] ssize_t escrito = ::write(tuboSinais[1], &byte, 1);
+    if (contagemSinais.fetch_add(1) == 0 && tuboPrazo[1] >= 0)
+        escrito = ::write(tuboPrazo[1], &byte, 1);
     errno = erroAnterior;
+}
+
+// A thread of its own, which needs neither the event loop nor any lock of the program.
+void vigiarPrazo(int prazoMs)
+{
+    if (::pipe2(tuboPrazo, O_CLOEXEC) != 0)
+        qFatal("encerrarPorSinal: pipe2 failed: %s", std::strerror(errno));
+    std::thread([prazoMs]() {
+        unsigned char sinal = 0;
+        ssize_t lido;
+        do
+            lido = ::read(tuboPrazo[0], &sinal, 1);
+        while (lido < 0 && errno == EINTR);
+        if (lido != 1)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(prazoMs));
+        std::_Exit(128 + sinal);
+    }).detach();
 }
 
 void instalar(int sinal)
@@ -57,10 +83,12 @@ void garantirCaracteresUtf8()
     });
 }
 
-void encerrarPorSinal(std::function<void(int)> aoSinal)
+void encerrarPorSinal(std::function<void(int)> aoSinal, int prazoMs)
 {
     if (sinaisInstalados.exchange(true))
         return;
+    if (prazoMs > 0)
+        vigiarPrazo(prazoMs);
     if (::pipe2(tuboSinais, O_CLOEXEC | O_NONBLOCK) != 0)
         qFatal("encerrarPorSinal: pipe2 failed: %s", std::strerror(errno));
     auto *avisador =
@@ -73,6 +101,11 @@ void encerrarPorSinal(std::function<void(int)> aoSinal)
                      });
     instalar(SIGINT);
     instalar(SIGTERM);
+}
+
+int sinaisRecebidos()
+{
+    return contagemSinais;
 }
 
 void reforcarEncerramentoPorSinal()

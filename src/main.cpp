@@ -15,6 +15,9 @@
 
 namespace {
 
+// From the first SIGINT or SIGTERM to the end of the process, at most.
+constexpr int prazoAoSinalMs = 2800;
+
 // Standard buttons read as the user's system would show them ("Sim", "Não", "Cancelar"):
 // Qt's own Portuguese translation, the copy installed with the program first
 // (PREFIX/share/zamdados/translations beside PREFIX/bin), else the system's.
@@ -96,19 +99,27 @@ int main(int argc, char *argv[])
     garantirCaracteresUtf8();
 
     int sinalRecebido = 0;
-    encerrarPorSinal([&sinalRecebido](int sinal) {
-        sinalRecebido = sinal;
-        cancelarTudo();
-        // Leaves every event loop, the modal ones included.
-        QApplication::exit(128 + sinal);
-    });
+    // A session that ends, or systemctl stop, must not wait for anyone: past the time
+    // given, the process ends whatever box is open or whatever it waits for.
+    encerrarPorSinal(
+        [&sinalRecebido](int sinal) {
+            sinalRecebido = sinal;
+            cancelarTudo();
+            // Leaves every event loop, the modal ones included.
+            QApplication::exit(128 + sinal);
+        },
+        prazoAoSinalMs);
 
     int resultado = 0;
     {
         TForm1 janela(pastaDeConfiguracao(QApplication::applicationDirPath()), argumentos);
         QObject::connect(&janela, &QDialog::finished, &app, &QApplication::quit);
-        janela.show();
-        resultado = app.exec();
+        // A signal that came while a box of the start-up was open ended that box's loop; the
+        // main loop would not know it.
+        if (!sinalRecebido) {
+            janela.show();
+            resultado = app.exec();
+        }
         cancelarTudo();
     }
     // Workers still running find the window gone and end; one stuck on a server that does not

@@ -150,3 +150,11 @@ std::optional<quint32> lerPortaCatalogo(const QString &texto)
         return std::nullopt;
     return quint32(qint32(valor));
 }
+
+quint32 portaDaLinhaCatalogo(const QString &texto, quint32 portaPadrao)
+{
+    if (const std::optional<quint32> porta = lerPortaCatalogo(texto))
+        return *porta;
+    static const QRegularExpression numero(QStringLiteral(R"(^ *[+-]?[0-9]+$)"));
+    return numero.match(texto).hasMatch() ? 0 : portaPadrao;
+}

@@ -28,3 +28,7 @@ std::optional<TTamanho> lerTamanhoCatalogo(const QString &texto);
 // A whole number in the signed 32-bit range, leading blanks and a sign allowed; a negative
 // number gives its unsigned 32-bit value.
 std::optional<quint32> lerPortaCatalogo(const QString &texto);
+// The port of a catalogue line: as lerPortaCatalogo, the default port for a text that is no
+// number (an empty field), and 0, a port that no connection takes, for a number beyond the
+// range: the default port in its place would run that database's queries on another server.
+quint32 portaDaLinhaCatalogo(const QString &texto, quint32 portaPadrao);

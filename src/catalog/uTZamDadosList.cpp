@@ -315,7 +315,7 @@ TZamDadosItemPtr TZamDadosList::lerRegistro(const QString &linha) const
     item->Setdatahora(
         lerDataHoraCatalogo(campos[1]).value_or(paraDataHora(QDateTime::currentDateTime())));
     item->Settamanho(lerTamanhoCatalogo(campos[2]).value_or(0));
-    item->Setporta(lerPortaCatalogo(campos[3]).value_or(portaPadrao));
+    item->Setporta(portaDaLinhaCatalogo(campos[3], portaPadrao));
     return item;
 }
 

@@ -469,9 +469,12 @@ void TestCatalog::carregarLinha_data()
                                        << "01/02/2020 10:00" << 10000LL << 3050u;
     QTest::newRow("port not a number") << QByteArray("A,\"01/02/2020 10:00\",1,x1") << "A"
                                        << "01/02/2020 10:00" << 10000LL << 3050u;
+    // Not the default port: that would run the database's queries on another server.
     QTest::newRow("port beyond signed range")
         << QByteArray("A,\"01/02/2020 10:00\",1,2147483648") << "A"
-        << "01/02/2020 10:00" << 10000LL << 3050u;
+        << "01/02/2020 10:00" << 10000LL << 0u;
+    QTest::newRow("port beyond 32 bits") << QByteArray("A,\"01/02/2020 10:00\",1,4294999639") << "A"
+                                         << "01/02/2020 10:00" << 10000LL << 0u;
     QTest::newRow("negative port") << QByteArray("A,\"01/02/2020 10:00\",1,-1") << "A"
                                    << "01/02/2020 10:00" << 10000LL << 4294967295u;
     QTest::newRow("quoted name with comma")

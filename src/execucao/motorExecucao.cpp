@@ -20,6 +20,9 @@
 namespace {
 
 std::atomic<int> threadsVivas = 0;
+// Of those, the ones whose database was reported without them: they end whenever the
+// client library returns, which nobody waits for.
+std::atomic<int> threadsAbandonadas = 0;
 // Touched on the user-interface thread only.
 std::set<TMotorExecucao *> motores;
 
@@ -171,8 +174,10 @@ void TMotorExecucao::TEstado::trabalhar(const QString &servidor)
                 pedirEntrega();
             }
         }
-        if (!executar(indice))
+        if (!executar(indice)) {
+            --threadsAbandonadas;
             break;
+        }
     }
 }
 
@@ -262,6 +267,7 @@ void TMotorExecucao::TEstado::vigiar(const std::shared_ptr<TEstado> &estado)
         }
         if (ativa.parando.hasExpired(TMotorExecucao::abandonarAposMs)) {
             ativa.abandonada = true;
+            ++threadsAbandonadas;
             const TBase &base = bases[std::size_t(ativa.indice)];
             TResultadoBase resultado = resultadoDe(ativa.indice);
             resultado.erro = mensagemDaParada(base, ativa.parada);
@@ -437,7 +443,7 @@ void TMotorExecucao::cancelarTodas()
 bool TMotorExecucao::aguardarTodas(int limiteMs)
 {
     const QDeadlineTimer prazo(limiteMs);
-    while (threadsVivas > 0 && !prazo.hasExpired()) {
+    while (threadsVivas > threadsAbandonadas && !prazo.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
     }

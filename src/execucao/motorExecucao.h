@@ -81,7 +81,8 @@ public:
     // Cancels every run of the program (on leaving it).
     static void cancelarTodas();
     // Processes events until every worker thread of the program has ended, at most
-    // limiteMs; true when all have.
+    // limiteMs, and not at all for the workers given up (see cancelar), which may never
+    // end; true when all have.
     static bool aguardarTodas(int limiteMs);
 
     struct TEstado;

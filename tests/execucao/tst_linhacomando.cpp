@@ -519,6 +519,55 @@ private Q_SLOTS:
         QCOMPARE(servidor.aguardarBancosLivres(FPasta.compartilhamento()), QStringList());
     }
 
+    // A server that stops answering (its process stopped) does not keep the program: a signal
+    // ends it within 3 s, while a query reads from that server and while the program is still
+    // logging in to it.
+    void servidorParado_data()
+    {
+        QTest::addColumn<bool>("lendo");
+        QTest::addColumn<int>("sinal");
+        QTest::newRow("reading, SIGINT") << true << int(SIGINT);
+        QTest::newRow("logging in, SIGTERM") << false << int(SIGTERM);
+    }
+    void servidorParado()
+    {
+        QFETCH(bool, lendo);
+        QFETCH(int, sinal);
+        TServidorProprioTeste servidor;
+        QVERIFY2(servidor.ativo(), qPrintable(servidor.erro()));
+        TPastaDadosTeste pasta;
+        QCOMPARE(pasta.criarBase(TBaseTeste::comTrabalhadores(QStringLiteral("Parada"), 1)),
+                 QString());
+        QCOMPARE(TServidorFirebirdTeste::instancia().aguardarBancosLivres(pasta.compartilhamento()),
+                 QStringList());
+        {
+            TZamDadosList lista(pasta.host());
+            const TZamDadosItemPtr registro = pasta.registro(QStringLiteral("Parada"));
+            registro->Setporta(servidor.porta());
+            lista.items().insert(registro->Getnome(), registro);
+            lista.save();
+        }
+        if (!lendo)
+            QVERIFY(servidor.suspender());
+        QProcess *processo =
+            iniciar({"--pasta", pasta.compartilhamento(), "-f", "jsonl", consultaLonga});
+        QVERIFY(processo->waitForStarted());
+        QTest::qWait(1500);
+        if (lendo)
+            QVERIFY(servidor.suspender());
+        QElapsedTimer relogio;
+        relogio.start();
+        ::kill(pid_t(processo->processId()), sinal);
+        const bool terminou = processo->waitForFinished(3000);
+        const qint64 decorrido = relogio.elapsed();
+        if (!terminou)
+            processo->kill();
+        QVERIFY2(terminou, qPrintable(QString::number(decorrido)));
+        QCOMPARE(processo->exitCode(), 128 + sinal);
+        QVERIFY(QString::fromUtf8(processo->readAllStandardOutput())
+                    .contains(QStringLiteral("\"erro\":\"Cancelado\"")));
+    }
+
     // A database still working past the limit is cancelled and counts as failed.
     void tempoLimite()
     {

@@ -332,6 +332,16 @@ void TConsultaZam::prepararCampos()
 
 void TConsultaZam::cancelar() noexcept
 {
+    cancelarOperacao(fb_cancel_raise);
+}
+
+void TConsultaZam::abortar() noexcept
+{
+    cancelarOperacao(fb_cancel_abort);
+}
+
+void TConsultaZam::cancelarOperacao(int tipo) noexcept
+{
     FCancelada = true;
     std::unique_lock trava(FMutexAnexo, std::defer_lock);
     if (!trava.try_lock_for(std::chrono::milliseconds(200)) || !FAttachment)
@@ -340,21 +350,7 @@ void TConsultaZam::cancelar() noexcept
     {
         // Nothing running to cancel is not a failure here.
         CheckStatusWrapper status(bruto);
-        FAttachment->cancelOperation(&status, fb_cancel_raise);
-    }
-    bruto->dispose();
-}
-
-void TConsultaZam::abortar() noexcept
-{
-    FCancelada = true;
-    std::unique_lock trava(FMutexAnexo, std::defer_lock);
-    if (!trava.try_lock_for(std::chrono::milliseconds(200)) || !FAttachment)
-        return;
-    IStatus *bruto = mestreFirebird()->getStatus();
-    {
-        CheckStatusWrapper status(bruto);
-        FAttachment->cancelOperation(&status, fb_cancel_abort);
+        FAttachment->cancelOperation(&status, tipo);
     }
     bruto->dispose();
 }

@@ -122,6 +122,8 @@ private:
     void prepararCampos();
     void buscar();
     void lerBlobs(QByteArray &linha, std::vector<QByteArray> &blobs);
+    // fb_cancel_raise or fb_cancel_abort on the attachment, if there is one.
+    void cancelarOperacao(int tipo) noexcept;
     void verificarCancelamento() const;
     void verificarIndice(int i) const;
     const char *valor(int i, unsigned *tamanho) const;

@@ -199,6 +199,35 @@ QString modelo()
     }
 }
 
+// Starts a server with its root in pasta through the script, which stops it should this
+// process end first; the reason when it could not, else the empty text.
+QString iniciarServidor(const QString &pasta)
+{
+    QProcess processo;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("ZAMDADOS_FIREBIRD_VIGIAR"),
+                    QString::number(QCoreApplication::applicationPid()));
+    processo.setProcessEnvironment(ambiente);
+    processo.setProcessChannelMode(QProcess::MergedChannels);
+    processo.start(QStringLiteral(ZAM_SERVIDOR_FIREBIRD), {QStringLiteral("iniciar"), pasta});
+    if (!processo.waitForFinished(120000) || processo.exitStatus() != QProcess::NormalExit ||
+        processo.exitCode() != 0) {
+        processo.kill();
+        return QStringLiteral("a private Firebird server could not be started: %1 %2")
+            .arg(processo.errorString(), QString::fromLocal8Bit(processo.readAll()));
+    }
+    return QString();
+}
+
+// A number the script wrote in the server's folder ("porta", "pid"); 0 when there is none.
+qint64 numeroDoServidor(const QString &pasta, const QString &nome)
+{
+    QFile arquivo(pasta + u'/' + nome);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return 0;
+    return QString::fromLatin1(arquivo.readAll()).trimmed().toLongLong();
+}
+
 QString pastaPropria;
 
 void pararProprio()
@@ -252,29 +281,14 @@ void TServidorFirebirdTeste::iniciarProprio()
         return;
     }
     const QString pasta = FPastaPropria->filePath(QStringLiteral("servidor"));
-    QProcess processo;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    // Should this process end without stopping it, the server stops by itself.
-    ambiente.insert(QStringLiteral("ZAMDADOS_FIREBIRD_VIGIAR"),
-                    QString::number(QCoreApplication::applicationPid()));
-    processo.setProcessEnvironment(ambiente);
-    processo.setProcessChannelMode(QProcess::MergedChannels);
-    processo.start(QStringLiteral(ZAM_SERVIDOR_FIREBIRD), {QStringLiteral("iniciar"), pasta});
-    if (!processo.waitForFinished(120000) || processo.exitStatus() != QProcess::NormalExit ||
-        processo.exitCode() != 0) {
-        FErro = QStringLiteral("the private Firebird server could not be started: %1 %2")
-                    .arg(processo.errorString(), QString::fromLocal8Bit(processo.readAll()));
-        processo.kill();
+    FErro = iniciarServidor(pasta);
+    if (!FErro.isEmpty())
         return;
-    }
     pastaPropria = pasta;
     qAddPostRoutine(pararProprio);
-    QFile arquivo(pasta + QStringLiteral("/porta"));
-    if (arquivo.open(QIODevice::ReadOnly))
-        FPorta = quint16(QString::fromLatin1(arquivo.readAll()).trimmed().toUInt());
+    FPorta = quint16(numeroDoServidor(pasta, QStringLiteral("porta")));
     if (FPorta == 0)
-        FErro = QStringLiteral("the private Firebird server wrote no port to %1")
-                    .arg(arquivo.fileName());
+        FErro = QStringLiteral("the private Firebird server wrote no port to %1").arg(pasta);
 }
 
 QString TServidorFirebirdTeste::stringConnection(const QString &arquivo) const
@@ -415,28 +429,11 @@ TServidorProprioTeste::TServidorProprioTeste()
     : FPasta(QDir::tempPath() + "/zamFirebirdProprio.XXXXXX")
 {
     const QString raiz = FPasta.filePath(QStringLiteral("servidor"));
-    QProcess processo;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    ambiente.insert(QStringLiteral("ZAMDADOS_FIREBIRD_VIGIAR"),
-                    QString::number(QCoreApplication::applicationPid()));
-    processo.setProcessEnvironment(ambiente);
-    processo.setProcessChannelMode(QProcess::MergedChannels);
-    processo.start(QStringLiteral(ZAM_SERVIDOR_FIREBIRD), {QStringLiteral("iniciar"), raiz});
-    if (!processo.waitForFinished(120000) || processo.exitStatus() != QProcess::NormalExit ||
-        processo.exitCode() != 0) {
-        FErro = QStringLiteral("a Firebird server of the test's own could not be started: %1 %2")
-                    .arg(processo.errorString(), QString::fromLocal8Bit(processo.readAll()));
-        processo.kill();
+    FErro = iniciarServidor(raiz);
+    if (!FErro.isEmpty())
         return;
-    }
-    const auto numero = [&raiz](const QString &nome) {
-        QFile arquivo(raiz + u'/' + nome);
-        return arquivo.open(QIODevice::ReadOnly)
-                   ? QString::fromLatin1(arquivo.readAll()).trimmed().toLongLong()
-                   : 0;
-    };
-    FPorta = quint16(numero(QStringLiteral("porta")));
-    FPid = numero(QStringLiteral("pid"));
+    FPorta = quint16(numeroDoServidor(raiz, QStringLiteral("porta")));
+    FPid = numeroDoServidor(raiz, QStringLiteral("pid"));
     if (!ativo())
         FErro = QStringLiteral("the server of the test's own wrote no port or process id in %1")
                     .arg(raiz);

@@ -5,6 +5,7 @@
 #include "platform/erros.h"
 #include "platform/textoAsc.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -91,6 +92,12 @@ TZamDadosHostPtr TZamDadosHost::avulso(const QString &compartilhamento)
 TZamDadosItem::TZamDadosItem(TZamDadosHostPtr host)
     : FHost(std::move(host))
 {
+}
+
+bool TZamDadosItem::nomeValido(const QString &nome)
+{
+    return !nome.isEmpty() && nome != u"." && nome != u".." && !nome.contains(u'/') &&
+           !nome.contains(u'\\') && !temCaractereDeControle(nome);
 }
 
 void TZamDadosItem::Setdatahora(double value)
@@ -297,19 +304,34 @@ TZamDadosList::TZamDadosList(const TZamDadosHostPtr &host)
 
 void TZamDadosList::carregar()
 {
-    for (const QString &linha : lerLinhasTexto(FFileName)) {
-        TZamDadosItemPtr item = lerRegistro(linha);
+    const QStringList linhas = lerLinhasTexto(FFileName);
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const QStringList campos = dividirCampos(linhas.at(i));
+        if (campos.size() < 4)
+            throw EZamErro(QStringLiteral("List index out of bounds (%1)").arg(campos.size()));
+        // The name is checked before Setnome joins it into the record's paths: one edited
+        // into the file ("../../outra/ZAM_DADOS/CLI001") would reach another folder's
+        // database. The rest of the catalogue is still good.
+        if (!TZamDadosItem::nomeValido(campos.at(0))) {
+            FLinhasIgnoradas.push_back({int(i + 1), campos.at(0)});
+            qWarning().noquote() << mensagemLinhaIgnorada(FLinhasIgnoradas.back());
+            continue;
+        }
+        TZamDadosItemPtr item = lerRegistro(campos);
         const QString nome = item->Getnome();
         inserirUnico(FItems, nome, std::move(item));
     }
 }
 
-TZamDadosItemPtr TZamDadosList::lerRegistro(const QString &linha) const
+QString TZamDadosList::mensagemLinhaIgnorada(const TLinhaIgnorada &ignorada) const
 {
-    const QStringList campos = dividirCampos(linha);
-    if (campos.size() < 4)
-        throw EZamErro(QStringLiteral("List index out of bounds (%1)").arg(campos.size()));
+    return QStringLiteral("Linha %1 do catálogo \"%2\" ignorada, pois %3: \"%4\"")
+        .arg(QString::number(ignorada.linha), FFileName, TZamDadosItem::regraDoNome,
+             textoVisivel(ignorada.nome));
+}
 
+TZamDadosItemPtr TZamDadosList::lerRegistro(const QStringList &campos) const
+{
     auto item = std::make_shared<TZamDadosItem>(FHost);
     item->Setnome(campos[0]);
     item->Setdatahora(

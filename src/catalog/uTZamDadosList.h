@@ -46,6 +46,17 @@ public:
     explicit TZamDadosItem(TZamDadosHostPtr host);
     virtual ~TZamDadosItem() = default;
 
+    // Whether a name can be a database's: the name of one folder inside ZAM_DADOS. An empty
+    // name, "." or "..", or one with "/" or "\" would take the record's path to another
+    // folder (another data folder's database, even), and a control character would break the
+    // catalogue's line. The catalogue takes, writes and joins into a path no other name;
+    // Setnome itself joins whatever it is given.
+    static bool nomeValido(const QString &nome);
+    // Why nomeValido refuses a name, for messages.
+    static inline const QString regraDoNome =
+        QStringLiteral("um nome de base não pode ser vazio, \".\" nem \"..\", nem ter \"/\", "
+                       "\"\\\" ou um caractere de controle (como uma quebra de linha)");
+
     virtual void Setdatahora(double value);
     // Derives compartilhamento and path from the name and the host as it is now.
     virtual void Setnome(const QString &value);
@@ -144,8 +155,18 @@ public:
     static inline const QString nomeArquivo = QStringLiteral("ZamDados.csv");
     static constexpr quint32 portaPadrao = 3050;
 
+    // A line of the file left out for its database name (TZamDadosItem::nomeValido): its
+    // number, from 1, and the name.
+    struct TLinhaIgnorada
+    {
+        int linha = 0;
+        QString nome;
+    };
+
     // Loads the file when there is one; a catalogue that is a folder (or no regular file)
-    // fails, and a missing one gives an empty catalogue.
+    // fails, and a missing one gives an empty catalogue. A line whose name is no database's
+    // is left out with a warning (mensagemLinhaIgnorada) and kept in linhasIgnoradas; the
+    // other lines load.
     explicit TZamDadosList(const TZamDadosHostPtr &host);
 
     void save();
@@ -154,6 +175,9 @@ public:
     const QString &fileName() const { return FFileName; }
     // The data folder the catalogue belongs to.
     const TZamDadosHostPtr &host() const { return FHost; }
+    // The lines the load left out, in file order.
+    const std::vector<TLinhaIgnorada> &linhasIgnoradas() const { return FLinhasIgnoradas; }
+    QString mensagemLinhaIgnorada(const TLinhaIgnorada &ignorada) const;
 
     // Splits one line of the file into its fields.
     static QStringList dividirCampos(const QString &linha);
@@ -162,9 +186,10 @@ public:
 
 private:
     void carregar();
-    TZamDadosItemPtr lerRegistro(const QString &linha) const;
+    TZamDadosItemPtr lerRegistro(const QStringList &campos) const;
 
     TZamDadosHostPtr FHost;
     QString FFileName;
     TItems FItems;
+    std::vector<TLinhaIgnorada> FLinhasIgnoradas;
 };

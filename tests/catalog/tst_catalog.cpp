@@ -65,6 +65,8 @@ private Q_SLOTS:
     void carregarLinha();
     void carregarFalhas_data();
     void carregarFalhas();
+    void carregarIgnoraNomeInvalido_data();
+    void carregarIgnoraNomeInvalido();
     void dataForaDaOrdem();
     void semArquivoCatalogoVazio();
     void catalogoQueNaoEArquivo_data();
@@ -475,10 +477,12 @@ void TestCatalog::carregarLinha_data()
     QTest::newRow("negative port") << QByteArray("A,\"01/02/2020 10:00\",1,-1") << "A"
                                    << "01/02/2020 10:00" << 10000LL << 4294967295u;
     QTest::newRow("quoted name with comma")
-        << QByteArray("\"Jo\xe3o, \"\"S/A\"\"\",\"01/02/2020 10:00\",1,7") << u"João, \"S/A\""_qs
+        << QByteArray("\"Jo\xe3o, \"\"SA\"\"\",\"01/02/2020 10:00\",1,7") << u"João, \"SA\""_qs
         << "01/02/2020 10:00" << 10000LL << 7u;
     QTest::newRow("more than four fields") << QByteArray("A,\"01/02/2020 10:00\",1,2,3,4") << "A"
                                            << "01/02/2020 10:00" << 10000LL << 2u;
+    QTest::newRow("dots inside the name") << QByteArray("a..b,\"01/02/2020 10:00\",1,2") << "a..b"
+                                          << "01/02/2020 10:00" << 10000LL << 2u;
 }
 
 void TestCatalog::carregarLinha()
@@ -515,6 +519,58 @@ void TestCatalog::carregarFalhas()
     QFETCH(QByteArray, conteudo);
     QFETCH(QString, erro);
     QCOMPARE(erroDe([&] { carregarCatalogo(conteudo); }), erro);
+}
+
+void TestCatalog::carregarIgnoraNomeInvalido_data()
+{
+    QTest::addColumn<QByteArray>("nomeNoArquivo");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("visivel");
+
+    QTest::newRow("another data folder's database")
+        << QByteArray("../../outra/ZAM_DADOS/CLI001") << "../../outra/ZAM_DADOS/CLI001"
+        << "../../outra/ZAM_DADOS/CLI001";
+    QTest::newRow("backslashes") << QByteArray("..\\..\\outra\\ZAM_DADOS\\CLI001")
+                                 << "..\\..\\outra\\ZAM_DADOS\\CLI001"
+                                 << "..\\..\\outra\\ZAM_DADOS\\CLI001";
+    QTest::newRow("one slash") << QByteArray("A/B") << "A/B"
+                               << "A/B";
+    QTest::newRow("parent folder") << QByteArray("..") << ".."
+                                   << "..";
+    QTest::newRow("this folder") << QByteArray(".") << "."
+                                 << ".";
+    QTest::newRow("empty, quoted") << QByteArray("\"\"") << ""
+                                   << "";
+    QTest::newRow("empty, no field text") << QByteArray() << ""
+                                          << "";
+    QTest::newRow("tab, quoted") << QByteArray("\"A\tB\"") << "A\tB"
+                                 << "A\\tB";
+    QTest::newRow("escape, quoted") << QByteArray("\"A\x1b\"") << "A\x1b"
+                                    << "A\\x1B";
+    QTest::newRow("delete") << QByteArray("\x7f") << "\x7f"
+                            << "\\x7F";
+}
+
+// The other lines load as they would without it; the line left out is told by its number.
+void TestCatalog::carregarIgnoraNomeInvalido()
+{
+    QFETCH(QByteArray, nomeNoArquivo);
+    QFETCH(QString, nome);
+    QFETCH(QString, visivel);
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QString(u"Linha 2 do catálogo \"%1\" ignorada, pois um nome de "
+                                            u"base não pode ser vazio, \".\" nem \"..\", nem ter "
+                                            u"\"/\", \"\\\" ou um caractere de controle (como "
+                                            u"uma quebra de linha): \"%2\""_qs)
+                                        .arg(arquivo("ZamDados.csv"), visivel)));
+    const TZamDadosList catalogo =
+        carregarCatalogo("A,\"01/02/2020 10:00\",1,3051\r\n" + nomeNoArquivo +
+                         ",\"01/02/2020 10:00\",1,3052\r\nZ,\"01/02/2020 10:00\",1,3053\r\n");
+    QCOMPARE(catalogo.items().keys(), QStringList({"A", "Z"}));
+    QCOMPARE(catalogo.items().value("Z")->Getporta(), 3053u);
+    QCOMPARE(catalogo.linhasIgnoradas().size(), std::size_t(1));
+    QCOMPARE(catalogo.linhasIgnoradas().front().linha, 2);
+    QCOMPARE(catalogo.linhasIgnoradas().front().nome, nome);
 }
 
 void TestCatalog::dataForaDaOrdem()

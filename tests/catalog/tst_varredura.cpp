@@ -205,10 +205,12 @@ void TestVarredura::atualizarDescartaNomeComControle()
     criarBase("CLIENTE");
     criarBase("A\tB");
     criarBase("C\nD");
-    // A catalogue from before holds one of them, quoted on one line.
+    // A catalogue from before holds one of them, quoted on one line: the load leaves it out.
     escreverArquivo(FRaiz->path() + "/ZamDados.csv", "\"A\tB\",\"01/01/2000 00:00\",0,3050\r\n");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Linha 1 do catálogo .*: \"A\\\\tB\"$"));
     TZamDadosList catalogo = novoCatalogo();
-    QCOMPARE(catalogo.items().keys(), QStringList{"A\tB"});
+    QVERIFY(catalogo.items().isEmpty());
+    QCOMPARE(catalogo.linhasIgnoradas().size(), std::size_t(1));
 
     QStringList ignoradas;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Pastas ignoradas em .*\"A\\\\tB\""));

@@ -346,6 +346,12 @@ void TZamDadosList::save()
     QStringList linhas;
     linhas.reserve(FItems.size());
     for (const TZamDadosItemPtr &item : std::as_const(FItems)) {
+        // Checked before anything is written: a line break in a name would split its line,
+        // and the file would no longer load at all.
+        if (!TZamDadosItem::nomeValido(item->Getnome()))
+            throw EZamErro(
+                QStringLiteral("A base \"%1\" não pode ser gravada no catálogo \"%2\", pois %3")
+                    .arg(textoVisivel(item->Getnome()), FFileName, TZamDadosItem::regraDoNome));
         const QStringList campos{item->Getnome(), formatarDataHoraCatalogo(item->Getdatahora()),
                                  formatarTamanhoCatalogo(item->Gettamanho()),
                                  QString::number(item->Getporta())};

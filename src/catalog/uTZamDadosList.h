@@ -169,6 +169,7 @@ public:
     // other lines load.
     explicit TZamDadosList(const TZamDadosHostPtr &host);
 
+    // Writes every record; fails, writing nothing, when a name is no database's.
     void save();
     TItems &items() { return FItems; }
     const TItems &items() const { return FItems; }

@@ -73,6 +73,8 @@ private Q_SLOTS:
     void catalogoQueNaoEArquivo();
     void gravarLinhas_data();
     void gravarLinhas();
+    void gravarRecusaNomeInvalido_data();
+    void gravarRecusaNomeInvalido();
     void idaEVoltaIndependeDaLocalidade();
     void gravarEmPastaSomenteLeitura();
 
@@ -657,6 +659,42 @@ void TestCatalog::gravarLinhas()
     catalogo.items().insert(nome, item);
     catalogo.save();
     QTEST(lerArquivo(catalogo.fileName()), "linha");
+}
+
+void TestCatalog::gravarRecusaNomeInvalido_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("visivel");
+    QTest::newRow("line feed") << "LINHA\nQUEBRADA"
+                               << "LINHA\\nQUEBRADA";
+    QTest::newRow("carriage return") << "A\rB"
+                                     << "A\\rB";
+    QTest::newRow("tab") << "A\tB"
+                         << "A\\tB";
+    QTest::newRow("another data folder's database") << "../../outra/ZAM_DADOS/CLI001"
+                                                    << "../../outra/ZAM_DADOS/CLI001";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+// A name the file cannot hold as a database's fails the save, which leaves the file as it
+// was: written, it would fail the next load or be left out by it.
+void TestCatalog::gravarRecusaNomeInvalido()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, visivel);
+    const QByteArray antigo("A,\"01/02/2020 10:00\",1,2\r\n");
+    TZamDadosList catalogo = carregarCatalogo(antigo);
+    auto item = std::make_shared<TZamDadosItem>(hostDaPasta());
+    item->Setnome(nome);
+    catalogo.items().insert(nome, item);
+
+    QCOMPARE(erroDe([&] { catalogo.save(); }),
+             QString(u"A base \"%1\" não pode ser gravada no catálogo \"%2\", pois um nome de "
+                     u"base não pode ser vazio, \".\" nem \"..\", nem ter \"/\", \"\\\" ou um "
+                     u"caractere de controle (como uma quebra de linha)"_qs)
+                 .arg(visivel, catalogo.fileName()));
+    QCOMPARE(lerArquivo(catalogo.fileName()), antigo);
 }
 
 void TestCatalog::idaEVoltaIndependeDaLocalidade()

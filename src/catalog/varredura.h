@@ -17,9 +17,10 @@ void lerDataTamanho(TZamDadosItem &registro, const QString &path);
 // whether the folder could be listed. A default port that is not a whole number fails at
 // the first new database.
 //
-// A folder whose name holds a control character (possible on Linux, never on Windows) is
-// no database: it is left out, its name goes to ignoradas when given, and one warning
-// (mensagemPastasIgnoradas) is logged.
+// A folder whose name is no database's (TZamDadosItem::nomeValido: a control character or
+// a "\", possible on Linux, never on Windows) is left out without its name ever being
+// joined into a path; when it holds a ZAM.FDB its name goes to ignoradas when given, and
+// one warning (mensagemPastasIgnoradas) is logged.
 bool buscarBases(TZamDadosList &catalogo, const QString &portaPadrao,
                  QStringList *ignoradas = nullptr);
 
@@ -33,9 +34,10 @@ void verificarPastaDeDados(const QString &compartilhamento);
 void atualizarBases(TZamDadosList &catalogo, const QString &portaPadrao,
                     QStringList *ignoradas = nullptr);
 
-// The one message about the folders of a ZAM_DADOS folder that the scan left out for the
-// control characters in their names, shown with textoVisivel.
+// The one message about the folders of a ZAM_DADOS folder that the scan left out for their
+// names, shown with textoVisivel.
 QString mensagemPastasIgnoradas(const QString &pasta, const QStringList &nomes);
 
-// Where the database file of a record lies, seen from this machine.
+// Where the database file of a record lies, seen from this machine. Fails for a name that is
+// no database's.
 QString arquivoDaBase(const QString &compartilhamento, const QString &nome);

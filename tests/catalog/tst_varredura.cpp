@@ -24,9 +24,10 @@ private Q_SLOTS:
     void atualizarComPastaInacessivelSalva();
     void atualizarDescartaBaseQueVirouPasta();
     void mudancaSoNaCaixa();
-    void nomeComCaractereDeControle_data();
-    void nomeComCaractereDeControle();
+    void pastaComNomeInvalido_data();
+    void pastaComNomeInvalido();
     void atualizarDescartaNomeComControle();
+    void atualizarNaoJuntaNomeInvalido();
 
 private:
     void criarBase(const QString &nome, qint64 bytes = 10);
@@ -161,43 +162,55 @@ void TestVarredura::mudancaSoNaCaixa()
     QCOMPARE(catalogo.items().keys(), QStringList({"CLIENTE"}));
 }
 
-void TestVarredura::nomeComCaractereDeControle_data()
+void TestVarredura::pastaComNomeInvalido_data()
 {
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QString>("visivel");
+    // The folder the name would reach read as a path, "\\" a separator as on the server;
+    // it holds a database here, for a scan that joins the name to find.
+    QTest::addColumn<QString>("alcancada");
     QTest::newRow("line feed") << "LINHA\nQUEBRADA"
-                               << "LINHA\\nQUEBRADA";
+                               << "LINHA\\nQUEBRADA" << QString();
     QTest::newRow("carriage return") << "A\rB"
-                                     << "A\\rB";
+                                     << "A\\rB" << QString();
     QTest::newRow("tab") << "A\tB"
-                         << "A\\tB";
+                         << "A\\tB" << QString();
     QTest::newRow("escape") << "A\x1b"
-                            << "A\\x1B";
+                            << "A\\x1B" << QString();
     QTest::newRow("delete") << "\x7f"
-                            << "\\x7F";
+                            << "\\x7F" << QString();
+    QTest::newRow("backslash") << "A\\B"
+                               << "A\\B"
+                               << "A/B";
+    QTest::newRow("backslashes out of ZAM_DADOS") << "CLIENTE\\..\\..\\fora"
+                                                  << "CLIENTE\\..\\..\\fora"
+                                                  << "../fora";
 }
 
-void TestVarredura::nomeComCaractereDeControle()
+void TestVarredura::pastaComNomeInvalido()
 {
     QFETCH(QString, nome);
     QFETCH(QString, visivel);
+    QFETCH(QString, alcancada);
     criarBase("CLIENTE");
     criarBase(nome);
+    if (!alcancada.isEmpty())
+        criarBase(alcancada);
     QVERIFY(QDir().mkpath(dados() + "/SEM_BASE\n"));
 
     TZamDadosList catalogo = novoCatalogo();
     QStringList ignoradas;
-    QTest::ignoreMessage(QtWarningMsg,
-                         qPrintable(QString(u"Pastas ignoradas em \"%1\", pois têm no nome um "
-                                            u"caractere de controle (como uma quebra de linha), "
-                                            u"que o Windows não aceita: \"%2\""_qs)
-                                        .arg(dados(), visivel)));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        qPrintable(QString(u"Pastas ignoradas em \"%1\", pois um nome de base não pode ser vazio, "
+                           u"\".\" nem \"..\", nem ter \"/\", \"\\\" ou um caractere de controle "
+                           u"(como uma quebra de linha): \"%2\""_qs)
+                       .arg(dados(), visivel)));
     QVERIFY(buscarBases(catalogo, "3055", &ignoradas));
     QCOMPARE(ignoradas, QStringList{nome});
     QCOMPARE(catalogo.items().keys(), QStringList{"CLIENTE"});
     // The catalogue written still loads.
-    QCOMPARE(lerArquivo(catalogo.fileName()).count("\r\n"), 1);
-    QCOMPARE(TZamDadosList(FHost).items().keys(), QStringList{"CLIENTE"});
+    QCOMPARE(TZamDadosList(FHost).items().keys(), catalogo.items().keys());
 }
 
 void TestVarredura::atualizarDescartaNomeComControle()
@@ -217,6 +230,23 @@ void TestVarredura::atualizarDescartaNomeComControle()
     atualizarBases(catalogo, "3055", &ignoradas);
     ignoradas.sort();
     QCOMPARE(ignoradas, QStringList({"A\tB", "C\nD"}));
+    QCOMPARE(catalogo.items().keys(), QStringList{"CLIENTE"});
+    QCOMPARE(TZamDadosList(FHost).items().keys(), QStringList{"CLIENTE"});
+}
+
+// A record put in the catalogue under a name that is no single folder is dropped by the
+// refresh without its name being joined into a path: read as one, "..\fora" reaches a
+// database outside ZAM_DADOS.
+void TestVarredura::atualizarNaoJuntaNomeInvalido()
+{
+    criarBase("CLIENTE");
+    criarBase("../fora");
+    TZamDadosList catalogo = novoCatalogo();
+    auto registro = std::make_shared<TZamDadosItem>(FHost);
+    registro->Setnome("..\\fora");
+    catalogo.items().insert(registro->Getnome(), registro);
+
+    atualizarBases(catalogo, "3055");
     QCOMPARE(catalogo.items().keys(), QStringList{"CLIENTE"});
     QCOMPARE(TZamDadosList(FHost).items().keys(), QStringList{"CLIENTE"});
 }

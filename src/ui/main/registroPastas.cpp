@@ -97,8 +97,9 @@ std::vector<TZamDadosItemPtr> TRegistroPastas::registros() const
 void TRegistroPastas::pastaRenomeada(const TZamDadosItemPtr &registro,
                                      const std::optional<QString> &nomeNovo)
 {
-    if (!nomeNovo || !FZamDadosList || FZamDadosList->host() != registro->host() ||
-        FZamDadosList->items().contains(*nomeNovo))
+    // A new name that is no single folder is never joined into a record's paths.
+    if (!nomeNovo || !TZamDadosItem::nomeValido(*nomeNovo) || !FZamDadosList ||
+        FZamDadosList->host() != registro->host() || FZamDadosList->items().contains(*nomeNovo))
         return;
     auto renomeado = std::make_shared<TZamDadosItem>(registro->host());
     renomeado->Setnome(*nomeNovo);

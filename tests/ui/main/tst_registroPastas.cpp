@@ -176,6 +176,8 @@ void TestRegistroPastas::pastaRenomeada_data()
         << "CLIENTE" << false << QStringList({"CLIENTE"}) << quint32(3071);
     QTest::newRow("another folder's catalogue shown")
         << "CLIENTE-SP" << true << QStringList({"CLIENTE"}) << quint32(0);
+    QTest::newRow("new name that is no single folder")
+        << "../outra/ZAM_DADOS/CLIENTE" << false << QStringList({"CLIENTE"}) << quint32(0);
 }
 
 // The catalogue shown learns the new name with the database's port, date and size; the old

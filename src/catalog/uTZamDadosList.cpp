@@ -33,11 +33,6 @@ QString nomeDoServidor(const QString &compartilhamento)
     return compartilhamento.mid(2, fim - 2);
 }
 
-bool semCompartilhamento(const QString &compartilhamento)
-{
-    return compartilhamento.trimmed().isEmpty();
-}
-
 template <typename Map, typename Ptr> void inserirUnico(Map &items, const QString &chave, Ptr valor)
 {
     if (items.contains(chave))
@@ -59,6 +54,17 @@ void TZamDadosHost::Setcompartilhamento(const QString &value)
 bool TZamDadosHost::ehLocal() const
 {
     return minusculasAZ(FNome) == u"localhost";
+}
+
+bool TZamDadosHost::semCompartilhamento(const QString &compartilhamento)
+{
+    return compartilhamento.trimmed().isEmpty();
+}
+
+void TZamDadosHost::exigirCompartilhamento(const QString &compartilhamento)
+{
+    if (semCompartilhamento(compartilhamento))
+        throw EZamErro(semPasta);
 }
 
 namespace {
@@ -186,7 +192,7 @@ TZamDadosHostList::TZamDadosHostList(const QString &fileName, TSemRegravar)
         const qsizetype igual = linha.indexOf(u'=');
         // A blank line, or one with nothing before its "=", names no folder: such an entry
         // would stand for the root of the disk and would come back with every save.
-        if (semCompartilhamento(igual >= 0 ? linha.left(igual) : linha))
+        if (TZamDadosHost::semCompartilhamento(igual >= 0 ? linha.left(igual) : linha))
             continue;
         auto host = std::make_shared<TZamDadosHost>();
         host->Setcompartilhamento(igual > 0 ? linha.left(igual) : linha);
@@ -244,7 +250,7 @@ std::vector<TZamDadosHostPtr> TZamDadosHostList::ordenados() const
 void TZamDadosHostList::adicionar(const TZamDadosHostPtr &host)
 {
     const QString chave = host->compartilhamento();
-    if (semCompartilhamento(chave))
+    if (TZamDadosHost::semCompartilhamento(chave))
         throw EZamErro(QStringLiteral("A pasta de dados precisa de um compartilhamento: o caminho "
                                       "não pode ficar em branco"));
     inserirUnico(FItems, chave, host);
@@ -263,7 +269,7 @@ void TZamDadosHostList::save()
     QStringList compartilhamentos;
     QStringList linhas;
     for (const TZamDadosHostPtr &host : ordenados()) {
-        if (host->path().isEmpty() || semCompartilhamento(host->compartilhamento()))
+        if (host->path().isEmpty() || TZamDadosHost::semCompartilhamento(host->compartilhamento()))
             continue;
         const QString linha = host->compartilhamento() + u'=' + host->path();
         const auto existente = std::find_if(
@@ -282,9 +288,15 @@ void TZamDadosHostList::save()
 
 // ---- TZamDadosList ----
 
+QString TZamDadosList::arquivoDe(const QString &compartilhamento)
+{
+    TZamDadosHost::exigirCompartilhamento(compartilhamento);
+    return juntarCaminho(compartilhamento, nomeArquivo);
+}
+
 TZamDadosList::TZamDadosList(const TZamDadosHostPtr &host)
     : FHost(host)
-    , FFileName(juntarCaminho(host->compartilhamento(), nomeArquivo))
+    , FFileName(arquivoDe(host->compartilhamento()))
 {
     const QFileInfo arquivo(caminhoLocal(FFileName));
     if (arquivo.isFile()) {

@@ -31,6 +31,16 @@ public:
     const QString &nome() const { return FNome; }
     bool ehLocal() const;
 
+    // Whether a share names no folder: empty, or blanks only. A path made from it would stand
+    // for the root of the disk, or for the current folder.
+    static bool semCompartilhamento(const QString &compartilhamento);
+    // Fails with semPasta for such a share: every path of a data folder's files is made from
+    // a share that passed here.
+    static void exigirCompartilhamento(const QString &compartilhamento);
+    static inline const QString semPasta =
+        QStringLiteral("O caminho da pasta de dados está em branco: informe a pasta que tem a "
+                       "pasta ZAM_DADOS");
+
 private:
     QString FPath;
     QString FCompartilhamento;
@@ -166,8 +176,11 @@ public:
     // Loads the file when there is one; a catalogue that is a folder (or no regular file)
     // fails, and a missing one gives an empty catalogue. A line whose name is no database's
     // is left out with a warning (mensagemLinhaIgnorada) and kept in linhasIgnoradas; the
-    // other lines load.
+    // other lines load. A blank share fails before anything is read.
     explicit TZamDadosList(const TZamDadosHostPtr &host);
+
+    // The catalogue's file of a data folder; fails for a blank share.
+    static QString arquivoDe(const QString &compartilhamento);
 
     // Writes every record; fails, writing nothing, when a name is no database's.
     void save();

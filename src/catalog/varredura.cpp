@@ -25,6 +25,14 @@ quint32 converterPorta(const QString &texto)
     throw EZamErro(QStringLiteral("'%1' is not a valid integer value").arg(texto));
 }
 
+// The ZAM_DADOS folder of a data folder. A blank share fails: "/ZAM_DADOS" is no data
+// folder of the user's.
+QString pastaZamDados(const QString &compartilhamento)
+{
+    TZamDadosHost::exigirCompartilhamento(compartilhamento);
+    return juntarCaminho(compartilhamento, pastaDados);
+}
+
 } // namespace
 
 QString mensagemPastasIgnoradas(const QString &pasta, const QStringList &nomes)
@@ -41,8 +49,7 @@ QString arquivoDaBase(const QString &compartilhamento, const QString &nome)
     if (!TZamDadosItem::nomeValido(nome))
         throw EZamErro(QStringLiteral("A base \"%1\" não pode ser procurada em \"%2\", pois %3")
                            .arg(textoVisivel(nome), compartilhamento, TZamDadosItem::regraDoNome));
-    return juntarCaminho(juntarCaminho(juntarCaminho(compartilhamento, pastaDados), nome),
-                         arquivoBase);
+    return juntarCaminho(juntarCaminho(pastaZamDados(compartilhamento), nome), arquivoBase);
 }
 
 void lerDataTamanho(TZamDadosItem &registro, const QString &path)
@@ -54,9 +61,9 @@ void lerDataTamanho(TZamDadosItem &registro, const QString &path)
 
 void verificarPastaDeDados(const QString &compartilhamento)
 {
+    const QString dados = pastaZamDados(compartilhamento);
     if (!QFileInfo(caminhoLocal(compartilhamento)).isDir())
         throw EZamErro(QStringLiteral("A pasta \"%1\" não existe").arg(compartilhamento));
-    const QString dados = juntarCaminho(compartilhamento, pastaDados);
     if (!QFileInfo(caminhoLocal(dados)).isDir())
         throw EZamErro(QStringLiteral("A pasta \"%1\" não tem a pasta ZAM_DADOS: \"%2\" não existe")
                            .arg(compartilhamento, dados));
@@ -64,7 +71,7 @@ void verificarPastaDeDados(const QString &compartilhamento)
 
 bool buscarBases(TZamDadosList &catalogo, const QString &portaPadrao, QStringList *ignoradas)
 {
-    const QString base = juntarCaminho(catalogo.host()->compartilhamento(), pastaDados);
+    const QString base = pastaZamDados(catalogo.host()->compartilhamento());
     const QFileInfo pasta(caminhoLocal(base));
     if (!pasta.isDir() || !pasta.isReadable())
         return false;
@@ -108,6 +115,7 @@ bool buscarBases(TZamDadosList &catalogo, const QString &portaPadrao, QStringLis
 void atualizarBases(TZamDadosList &catalogo, const QString &portaPadrao, QStringList *ignoradas)
 {
     const QString &compartilhamento = catalogo.host()->compartilhamento();
+    TZamDadosHost::exigirCompartilhamento(compartilhamento);
     for (auto it = catalogo.items().begin(); it != catalogo.items().end();) {
         // A record whose name is no database's goes unjoined; a ZAM.FDB that is a folder holds
         // no database, for the scan as for the refresh.

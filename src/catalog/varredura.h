@@ -15,7 +15,8 @@ void lerDataTamanho(TZamDadosItem &registro, const QString &path);
 // adds the new ones with the default port, refreshes date and size of all, and saves the
 // catalogue. A folder that cannot be listed changes nothing and saves nothing. Returns
 // whether the folder could be listed. A default port that is not a whole number fails at
-// the first new database.
+// the first new database. A blank share (TZamDadosHost::exigirCompartilhamento) fails, in
+// atualizarBases too, before any path is made from it.
 //
 // A folder whose name is no database's (TZamDadosItem::nomeValido: a control character or
 // a "\", possible on Linux, never on Windows) is left out without its name ever being
@@ -25,8 +26,8 @@ bool buscarBases(TZamDadosList &catalogo, const QString &portaPadrao,
                  QStringList *ignoradas = nullptr);
 
 // Why a data folder shows no database when it is not there: throws EZamErro saying that the
-// folder, or its ZAM_DADOS folder, does not exist (a typing slip, a share not mounted).
-// Returns when both are there.
+// folder, or its ZAM_DADOS folder, does not exist (a typing slip, a share not mounted), or
+// that the path is blank. Returns when both are there.
 void verificarPastaDeDados(const QString &compartilhamento);
 
 // Drops the records whose database file is gone (or that the scan leaves out), scans, and

@@ -69,6 +69,8 @@ private Q_SLOTS:
     void carregarIgnoraNomeInvalido();
     void dataForaDaOrdem();
     void semArquivoCatalogoVazio();
+    void semCompartilhamento_data();
+    void semCompartilhamento();
     void catalogoQueNaoEArquivo_data();
     void catalogoQueNaoEArquivo();
     void gravarLinhas_data();
@@ -595,6 +597,23 @@ void TestCatalog::semArquivoCatalogoVazio()
     QCOMPARE(catalogo.fileName(), FPasta->path() + "/ZamDados.csv");
     QVERIFY(!QFile::exists(catalogo.fileName()));
     QVERIFY(carregarCatalogo(QByteArray()).items().isEmpty());
+}
+
+void TestCatalog::semCompartilhamento_data()
+{
+    QTest::addColumn<QString>("compartilhamento");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks") << " \t ";
+}
+
+// A blank share names no folder: its catalogue would be "/ZamDados.csv", at the root of the
+// disk, or a file of the current folder.
+void TestCatalog::semCompartilhamento()
+{
+    QFETCH(QString, compartilhamento);
+    QCOMPARE(erroDe([&] { TZamDadosList catalogo(criarHost(compartilhamento, "/srv/x/")); }),
+             QString(u"O caminho da pasta de dados está em branco: informe a pasta que tem a "
+                     u"pasta ZAM_DADOS"_qs));
 }
 
 void TestCatalog::catalogoQueNaoEArquivo_data()

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void pastaComNomeInvalido();
     void atualizarDescartaNomeComControle();
     void atualizarNaoJuntaNomeInvalido();
+    void pastaEmBranco_data();
+    void pastaEmBranco();
 
 private:
     void criarBase(const QString &nome, qint64 bytes = 10);
@@ -249,6 +251,45 @@ void TestVarredura::atualizarNaoJuntaNomeInvalido()
     atualizarBases(catalogo, "3055");
     QCOMPARE(catalogo.items().keys(), QStringList{"CLIENTE"});
     QCOMPARE(TZamDadosList(FHost).items().keys(), QStringList{"CLIENTE"});
+}
+
+void TestVarredura::pastaEmBranco_data()
+{
+    QTest::addColumn<QString>("compartilhamento");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks") << "   ";
+}
+
+// A data folder whose share has become blank (the path box cleared) is neither looked for
+// nor scanned: "/ZAM_DADOS" is no data folder. The catalogue made before is left as it was.
+void TestVarredura::pastaEmBranco()
+{
+    QFETCH(QString, compartilhamento);
+    criarBase("CLIENTE");
+    const QByteArray antes("CLIENTE,\"01/01/2000 00:00\",0,3050\r\n");
+    escreverArquivo(FRaiz->path() + "/ZamDados.csv", antes);
+    TZamDadosList catalogo = novoCatalogo();
+    FHost->Setcompartilhamento(compartilhamento);
+    QVERIFY(QDir::setCurrent(FRaiz->path()));
+    const auto fim = qScopeGuard([] { QDir::setCurrent(QDir::tempPath()); });
+
+    const QString semPasta = u"O caminho da pasta de dados está em branco: informe a pasta que "
+                             u"tem a pasta ZAM_DADOS"_qs;
+    const auto erroDe = [](const std::function<void()> &acao) {
+        try {
+            acao();
+        } catch (const EZamErro &e) {
+            return e.mensagem();
+        }
+        return QString();
+    };
+    QCOMPARE(erroDe([&] { verificarPastaDeDados(compartilhamento); }), semPasta);
+    QCOMPARE(erroDe([&] { arquivoDaBase(compartilhamento, "CLIENTE"); }), semPasta);
+    QCOMPARE(erroDe([&] { buscarBases(catalogo, "3055"); }), semPasta);
+    QCOMPARE(erroDe([&] { atualizarBases(catalogo, "3055"); }), semPasta);
+    QCOMPARE(lerArquivo(FRaiz->path() + "/ZamDados.csv"), antes);
+    QCOMPARE(QDir(FRaiz->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList({"ZAM_DADOS", "ZamDados.csv"}));
 }
 
 QTEST_GUILESS_MAIN(TestVarredura)

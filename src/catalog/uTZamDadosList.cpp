@@ -71,12 +71,13 @@ namespace {
 
 // A path of this machine given relative to the current folder ("build/dados"): the server
 // opens the databases from a folder of its own, so it gets the whole path. A share
-// ("\\SRV\DADOS"), a drive ("c:\...") and a path from the root stay as they are.
+// ("\\SRV\DADOS"), a drive ("c:\...") and a path from the root stay as they are, and so
+// does a blank one, which names no folder and must not become the current one.
 QString semCaminhoRelativo(const QString &pasta)
 {
     const bool temRaiz = pasta.startsWith(u'/') || pasta.startsWith(u'\\') ||
                          (pasta.size() >= 2 && pasta.at(1) == u':' && pasta.at(0).isLetter());
-    if (pasta.isEmpty() || temRaiz)
+    if (TZamDadosHost::semCompartilhamento(pasta) || temRaiz)
         return pasta;
     return QDir::cleanPath(QDir::current().absoluteFilePath(pasta));
 }

@@ -66,6 +66,9 @@ void TRegistroPastas::registrar(const TZamDadosHostPtr &host)
 
 void TRegistroPastas::carregarCatalogo(const TZamDadosHostPtr &host)
 {
+    // The folder shown until now is no longer the one chosen, whether or not this one loads
+    // (a blank path loads nothing): a refresh must not go on with it.
+    FZamDadosList.reset();
     FZamDadosList = std::make_unique<TZamDadosList>(host);
     if (!QFileInfo(caminhoLocal(FZamDadosList->fileName())).isFile())
         buscarBases();

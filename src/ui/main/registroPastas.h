@@ -40,7 +40,8 @@ public:
     // the one new entry; a missing file starts empty.
     void registrar(const TZamDadosHostPtr &host);
 
-    // The catalogue of host, scanned first when the folder has none.
+    // The catalogue of host, scanned first when the folder has none. The catalogue shown until
+    // now goes first: when this one fails (a blank path among the reasons) none is shown.
     void carregarCatalogo(const TZamDadosHostPtr &host);
     // The catalogue's folder scanned again, every new database with the default port.
     void buscarBases();

@@ -373,10 +373,18 @@ TZamDadosHostPtr TForm1::hostSelecionado()
 
 void TForm1::carregarPasta()
 {
-    FPastas.carregarCatalogo(hostSelecionado());
-    // The jobs' cells belong to the records of the catalogue shown until now.
+    std::exception_ptr erro;
+    try {
+        FPastas.carregarCatalogo(hostSelecionado());
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    // The jobs' cells belong to the records of the catalogue shown until now. A folder that
+    // did not load shows what the registry holds now, not the rows of the folder before.
     FLinhas.esquecerCelulas();
     preencherLista();
+    if (erro)
+        std::rethrow_exception(erro);
 }
 
 void TForm1::atualizarBases()
@@ -387,6 +395,8 @@ void TForm1::atualizarBases()
 
 void TForm1::btnAtualizarClick()
 {
+    // A blank path box names no folder: not even the one shown before is scanned.
+    TZamDadosHost::exigirCompartilhamento(ComboBox1->currentText());
     atualizarBases();
     if (!Edit1->text().isEmpty())
         mostrarEntrar();
@@ -437,6 +447,12 @@ void TForm1::ComboBox1Exit()
         return;
     FPerguntando = true;
     const auto fim = qScopeGuard([this]() { FPerguntando = false; });
+
+    // A blank box names no folder: there is no server path to ask for, and the load says so.
+    if (TZamDadosHost::semCompartilhamento(ComboBox1->currentText())) {
+        ComboBox1Select();
+        return;
+    }
 
     const std::optional<QString> resposta =
         dialogos().pedirTexto(this, tituloCaminho,

@@ -69,6 +69,8 @@ private Q_SLOTS:
     void pastaDigitadaPerguntas();
     void pastaAusenteAvisa_data();
     void pastaAusenteAvisa();
+    void pastaEmBranco_data();
+    void pastaEmBranco();
     void entrar_data();
     void entrar();
     void entrarSemItem();
@@ -749,6 +751,54 @@ void TestFormPrincipal::pastaAusenteAvisa()
     QCOMPARE(combo()->currentText(), dados(pasta));
     // A folder without databases is not added to the list of data folders.
     QCOMPARE(lerArquivo(programa() + "/ZamDados.Hosts.txt"), hostsAntes);
+}
+
+void TestFormPrincipal::pastaEmBranco_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("digitada");
+    QTest::newRow("box cleared, Tab") << "" << true;
+    QTest::newRow("blanks typed, Tab") << "   " << true;
+    QTest::newRow("blanks on the command line") << "   " << false;
+    QTest::newRow("empty on the command line") << "" << false;
+}
+
+// A blank path box names no folder (empty, the root of the disk; blanks, a folder of the
+// current one, the program's): the window says so, asks nothing, lists nothing, and neither
+// the load nor "Atualizar" scans or writes anything.
+void TestFormPrincipal::pastaEmBranco()
+{
+    QFETCH(QString, texto);
+    QFETCH(bool, digitada);
+    criarBase("A");
+    const bool raizComCatalogo = QFile::exists("/ZamDados.csv");
+    const QString semPasta = u"O caminho da pasta de dados está em branco: informe a pasta que "
+                             u"tem a pasta ZAM_DADOS."_qs;
+    if (digitada) {
+        abrir({dados()});
+        QCOMPARE(linhas(), QStringList{"A"});
+        combo()->setFocus();
+        combo()->lineEdit()->selectAll();
+        teclar(Qt::Key_Backspace);
+        QTest::keyClicks(combo()->lineEdit(), texto);
+        teclar(Qt::Key_Tab);
+    } else {
+        abrir({texto});
+    }
+    QTRY_COMPARE(erros(), QStringList{semPasta});
+    QTest::qWait(20);
+    QCOMPARE(FDialogos->chamadas.size(), size_t(1));
+    QCOMPARE(combo()->currentText(), texto);
+    QCOMPARE(linhas(), QStringList());
+    const QStringList programaAntes = conteudoDaPasta(programa());
+    const QStringList dadosAntes = conteudoDaPasta(dados());
+
+    QTest::mouseClick(botao("btnAtualizar"), Qt::LeftButton);
+    QCOMPARE(erros(), QStringList({semPasta, semPasta}));
+    QCOMPARE(linhas(), QStringList());
+    QCOMPARE(conteudoDaPasta(programa()), programaAntes);
+    QCOMPARE(conteudoDaPasta(dados()), dadosAntes);
+    QVERIFY(raizComCatalogo || !QFile::exists("/ZamDados.csv"));
 }
 
 void TestFormPrincipal::entrar_data()

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void registrarReleListaQueFaltava();
     void listaCurtaMantidaSemRegravar();
     void catalogoVarridoSoSemArquivo();
+    void pastaEmBrancoDescartaCatalogo();
     void pastaRenomeada_data();
     void pastaRenomeada();
 
@@ -159,6 +160,30 @@ void TestRegistroPastas::catalogoVarridoSoSemArquivo()
     QCOMPARE(registro.registros().size(), std::size_t(1));
     QVERIFY(registro.atualizarBases());
     QCOMPARE(registro.FZamDadosList->items().keys(), QStringList({"ALFA", "BETA"}));
+}
+
+// A blank path box loads nothing, and the catalogue shown until then goes: a refresh would
+// otherwise scan and write the folder shown before under a blank path.
+void TestRegistroPastas::pastaEmBrancoDescartaCatalogo()
+{
+    criarBase("pasta", "ALFA");
+    TRegistroPastas registro(programa());
+    registro.carregarCatalogo(registro.hostPara(-1, dados("pasta")));
+    QCOMPARE(registro.registros().size(), std::size_t(1));
+    QVERIFY(QDir::setCurrent(programa()));
+    const auto fim = qScopeGuard([] { QDir::setCurrent(QDir::tempPath()); });
+
+    try {
+        registro.carregarCatalogo(registro.hostPara(-1, "  "));
+        QFAIL("a blank path must not be loaded");
+    } catch (const EZamErro &e) {
+        QCOMPARE(e.mensagem(), QString(u"O caminho da pasta de dados está em branco: informe a "
+                                       u"pasta que tem a pasta ZAM_DADOS"_qs));
+    }
+    QVERIFY(!registro.FZamDadosList);
+    QVERIFY(registro.registros().empty());
+    QVERIFY(!registro.atualizarBases());
+    QVERIFY(conteudoDaPasta(programa()).isEmpty());
 }
 
 void TestRegistroPastas::pastaRenomeada_data()

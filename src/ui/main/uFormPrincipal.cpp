@@ -164,7 +164,13 @@ void TForm1::criarControles()
     auto *faixa = new QWidget(this);
     faixa->setFixedHeight(23);
     auto *layoutFaixa = new QHBoxLayout(faixa);
-    layoutFaixa->setContentsMargins(0, 0, 8, 0);
+    layoutFaixa->setContentsMargins(13, 0, 8, 0);
+    // The names the catalogue's load or scan left out, told on the window and not only on
+    // standard error; the names in the tooltip. Hidden while there are none.
+    lbIgnoradas = new QLabel(faixa);
+    lbIgnoradas->setObjectName(QStringLiteral("lbIgnoradas"));
+    lbIgnoradas->hide();
+    layoutFaixa->addWidget(lbIgnoradas);
     lbTamanho = new QLabel(QStringLiteral("0 Gb"), faixa);
     lbTamanho->setObjectName(QStringLiteral("lbTamanho"));
     lbTamanho->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -530,6 +536,10 @@ void TForm1::preencherLista()
     // The title and the total are the whole catalogue's.
     mostrarTitulo();
     lbTamanho->setText(FLinhas.tamanhoTotal());
+    const TRegistroPastas::TAvisoIgnoradas aviso = FPastas.avisoIgnoradas();
+    lbIgnoradas->setText(aviso.texto);
+    lbIgnoradas->setToolTip(aviso.detalhes);
+    lbIgnoradas->setVisible(!aviso.texto.isEmpty());
 }
 
 void TForm1::filtrarLinhas()

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void teclaMenuComoNoX11();
     void espacoApertaOBotao();
     void atualizarMantemPortasERemove();
+    void pastasIgnoradasNaJanela();
     void fecharListaRecarrega();
     void pastaDeRedeComCatalogo_data();
     void pastaDeRedeComCatalogo();
@@ -589,6 +590,34 @@ void TestFormPrincipal::atualizarMantemPortasERemove()
     QCOMPARE(lista()->item(1).SubItems.at(0), QString("3055"));
     QCOMPARE(FForm->windowTitle(), QString("Zamdados: 2"));
     QVERIFY(erros().isEmpty());
+}
+
+// Folders the scan leaves out for their names are told in the window, under the list, with
+// their names in the tooltip; the line goes once a scan leaves nothing out.
+void TestFormPrincipal::pastasIgnoradasNaJanela()
+{
+    criarBase("A");
+    criarBase("B\\C");
+    criarBase("D\nE");
+    criarBase("F\tG");
+    abrir();
+    auto *aviso = FForm->findChild<QLabel *>("lbIgnoradas");
+    QVERIFY(aviso);
+    QCOMPARE(linhas(), QStringList{"A"});
+    QVERIFY(aviso->isVisible());
+    QCOMPARE(aviso->text(), u"3 pastas ignoradas (nomes inválidos)"_qs);
+    QVERIFY2(aviso->toolTip().contains("\"B\\C\"\n\"D\\nE\"\n\"F\\tG\""),
+             qPrintable(aviso->toolTip()));
+    QVERIFY(erros().isEmpty());
+
+    for (const char *pasta : {"B\\C", "D\nE"})
+        QVERIFY(QDir(dados() + "/ZAM_DADOS/" + pasta).removeRecursively());
+    QTest::mouseClick(botao("btnAtualizar"), Qt::LeftButton);
+    QCOMPARE(aviso->text(), u"1 pasta ignorada (nome inválido)"_qs);
+    QVERIFY(QDir(dados() + "/ZAM_DADOS/F\tG").removeRecursively());
+    QTest::mouseClick(botao("btnAtualizar"), Qt::LeftButton);
+    QVERIFY(aviso->isHidden());
+    QCOMPARE(linhas(), QStringList{"A"});
 }
 
 void TestFormPrincipal::fecharListaRecarrega()

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void listaCurtaMantidaSemRegravar();
     void catalogoVarridoSoSemArquivo();
     void pastaEmBrancoDescartaCatalogo();
+    void avisoDeNomesIgnorados_data();
+    void avisoDeNomesIgnorados();
     void pastaRenomeada_data();
     void pastaRenomeada();
 
@@ -184,6 +186,68 @@ void TestRegistroPastas::pastaEmBrancoDescartaCatalogo()
     QVERIFY(registro.registros().empty());
     QVERIFY(!registro.atualizarBases());
     QVERIFY(conteudoDaPasta(programa()).isEmpty());
+}
+
+void TestRegistroPastas::avisoDeNomesIgnorados_data()
+{
+    // Database folders, the catalogue's lines (none: no catalogue, the load scans), and
+    // whether the catalogue is refreshed after the load.
+    QTest::addColumn<QStringList>("pastas");
+    QTest::addColumn<QByteArray>("catalogo");
+    QTest::addColumn<bool>("atualizar");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("detalhes");
+
+    const QString regra = u"Um nome de base não pode ser vazio, \".\" nem \"..\", nem ter \"/\", "
+                          u"\"\\\" ou um caractere de controle (como uma quebra de linha)."_qs;
+    const QByteArray linhaA("A,\"01/01/2000 00:00\",0,3050\r\n");
+    QTest::newRow("nothing left out")
+        << QStringList{"A"} << QByteArray() << false << QString() << QStringList();
+    QTest::newRow("one folder, by the first scan")
+        << QStringList{"A", "B\\C"} << QByteArray() << false
+        << u"1 pasta ignorada (nome inválido)"_qs
+        << QStringList{"Pastas ignoradas em ZAM_DADOS:", "\"B\\C\"", regra};
+    QTest::newRow("folders, by the refresh")
+        << QStringList{"A", "B\\C", "D\nE", "F\tG"} << linhaA << true
+        << u"3 pastas ignoradas (nomes inválidos)"_qs
+        << QStringList{"Pastas ignoradas em ZAM_DADOS:", "\"B\\C\"", "\"D\\nE\"", "\"F\\tG\"",
+                       regra};
+    QTest::newRow("a loaded catalogue is not scanned")
+        << QStringList{"A", "B\\C"} << linhaA << false << QString() << QStringList();
+    QTest::newRow("catalogue lines and a folder")
+        << QStringList{"A", "B\\C"}
+        << linhaA + "../../outra/ZAM_DADOS/CLI001,x,0,3050\r\n\"D\tE\",x,0,3050\r\n"
+        << true
+        << u"1 pasta ignorada (nome inválido); 2 linhas do catálogo ignoradas (nomes inválidos)"_qs
+        << QStringList{"Pastas ignoradas em ZAM_DADOS:",
+                       "\"B\\C\"",
+                       u"Linhas ignoradas do catálogo:"_qs,
+                       "linha 2: \"../../outra/ZAM_DADOS/CLI001\"",
+                       "linha 3: \"D\\tE\"",
+                       regra};
+}
+
+// What the window shows of the names left out, from the load of the catalogue shown and its
+// last scan; nothing when none was.
+void TestRegistroPastas::avisoDeNomesIgnorados()
+{
+    QFETCH(QStringList, pastas);
+    QFETCH(QByteArray, catalogo);
+    QFETCH(bool, atualizar);
+    for (const QString &pasta : pastas)
+        criarBase("pasta", pasta);
+    if (!catalogo.isEmpty())
+        escreverArquivo(dados("pasta") + "/ZamDados.csv", catalogo);
+    TRegistroPastas registro(programa());
+    registro.carregarCatalogo(registro.hostPara(-1, dados("pasta")));
+    if (atualizar)
+        QVERIFY(registro.atualizarBases());
+
+    const TRegistroPastas::TAvisoIgnoradas aviso = registro.avisoIgnoradas();
+    QTEST(aviso.texto, "texto");
+    QFETCH(QStringList, detalhes);
+    QCOMPARE(aviso.detalhes, detalhes.join(u'\n'));
+    QCOMPARE(registro.registros().size(), std::size_t(1));
 }
 
 void TestRegistroPastas::pastaRenomeada_data()

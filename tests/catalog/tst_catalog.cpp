@@ -1,4 +1,5 @@
 #include "catalog/uTZamDadosList.h"
+#include "platform/arquivoTexto.h"
 #include "platform/erros.h"
 #include "support/arquivosTeste.h"
 
@@ -17,6 +18,18 @@ TZamDadosHostPtr criarHost(const QString &compartilhamento, const QString &camin
     host->Setcompartilhamento(compartilhamento);
     host->setPath(caminho);
     return host;
+}
+
+// A text as a UTF-16 file with its byte-order mark, unit by unit: a lone half of a
+// surrogate pair is written as it stands.
+QByteArray utf16LE(const QString &texto)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar c : texto) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
 }
 
 QString erroDe(const std::function<void()> &acao)
@@ -46,6 +59,8 @@ private Q_SLOTS:
     void ordemDosHosts();
     void hostsFormaCurtaReescrita();
     void hostsFormaCurtaEmUtf16();
+    void hostsComSurrogateSolto_data();
+    void hostsComSurrogateSolto();
     void hostsFormaCurtaSemPoderRegravar();
     void hostsPrimeiraLinhaCompletaNaoReescreve();
     void hostsCaminhoVazioUsaPadrao();
@@ -79,6 +94,7 @@ private Q_SLOTS:
     void gravarRecusaNomeInvalido();
     void idaEVoltaIndependeDaLocalidade();
     void gravarEmPastaSomenteLeitura();
+    void gravarNomeComSurrogateSolto();
 
 private:
     QString arquivo(const QString &nome) const { return FPasta->filePath(nome); }
@@ -256,6 +272,51 @@ void TestCatalog::hostsFormaCurtaEmUtf16()
                                      14));
     TZamDadosHostList lista(nome);
     QCOMPARE(lerArquivo(nome), QByteArray("d:\\\xe7=c:\\Tessaron\\ZAM_7\\ZAM_DADOS\\\r\n"));
+}
+
+void TestCatalog::hostsComSurrogateSolto_data()
+{
+    QTest::addColumn<QString>("conteudo");
+    QTest::addColumn<bool>("adicionar");
+    QTest::addColumn<QString>("compartilhamento");
+    QTest::addColumn<QString>("caminho");
+
+    // Half of a pair: a name NTFS can hold and a UTF-16 file can carry.
+    const QString alta = u"d:\\X"_qs + QChar(0xD800) + u"Y"_qs;
+    const QString baixa = u"\\\\srv\\d"_qs + QChar(0xDC00);
+    QTest::newRow("short form, rewritten on reading")
+        << alta + "\r\n"
+        << false << alta << TZamDadosHost::caminhoPadrao;
+    QTest::newRow("full form, saved with a new entry") << baixa + "=/x/\r\n"
+                                                       << true << baixa << "/x/";
+    QTest::newRow("in the server path") << "c:\\b=/x" + QString(QChar(0xDBFF)) + "/\r\n"
+                                        << true << "c:\\b"
+                                        << "/x" + QString(QChar(0xDBFF)) + "/";
+}
+
+// A list read from a UTF-16 file is written back without changing a name: UTF-8 has no form
+// for a lone half of a surrogate pair, and a "?" in its place would rename the data folder.
+void TestCatalog::hostsComSurrogateSolto()
+{
+    QFETCH(QString, conteudo);
+    QFETCH(bool, adicionar);
+    QFETCH(QString, compartilhamento);
+    QFETCH(QString, caminho);
+    const QString nome = arquivo("hosts.txt");
+    escreverArquivo(nome, utf16LE(conteudo));
+    TZamDadosHostList lista(nome);
+    if (adicionar)
+        lista.adicionar(criarHost("/srv/novo", "/srv/novo/ZAM_DADOS/"));
+
+    const auto relida = TZamDadosHostList::semRegravar(nome);
+    QStringList esperados{compartilhamento};
+    if (adicionar)
+        esperados.prepend("/srv/novo");
+    QCOMPARE(relida->items().keys(), esperados);
+    QCOMPARE(relida->items().value(compartilhamento)->path(), caminho);
+    // Written in the full form all the same.
+    for (const QString &linha : lerLinhasTexto(nome))
+        QVERIFY2(linha.contains(u'='), qPrintable(linha));
 }
 
 void TestCatalog::hostsFormaCurtaSemPoderRegravar()
@@ -743,6 +804,20 @@ void TestCatalog::gravarEmPastaSomenteLeitura()
         QString("Cannot create file \"%1\". %2").arg(catalogo.fileName(), somenteLeitura.motivo()));
     QCOMPARE(lerArquivo(catalogo.fileName()), antigo);
     QCOMPARE(catalogo.items().value("A")->Getporta(), 9u);
+}
+
+// The same for the catalogue: a name read from a UTF-16 catalogue is saved as it was read, so
+// that the record, and the port kept in it, stay the folder's.
+void TestCatalog::gravarNomeComSurrogateSolto()
+{
+    const QString nome = u"Jo"_qs + QChar(0xDFFF) + u"o"_qs;
+    TZamDadosList catalogo = carregarCatalogo(
+        utf16LE(nome + ",\"01/02/2020 10:00\",1,3057\r\nA,\"01/02/2020 10:00\",1,3050\r\n"));
+    QCOMPARE(catalogo.items().keys(), QStringList({"A", nome}));
+    catalogo.save();
+    const TZamDadosList relido(hostDaPasta());
+    QCOMPARE(relido.items().keys(), QStringList({"A", nome}));
+    QCOMPARE(relido.items().value(nome)->Getporta(), 3057u);
 }
 
 QTEST_GUILESS_MAIN(TestCatalog)

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void avulsoMantidoEnquantoOTextoFica();
     void registrarReleListaQueFaltava();
     void listaCurtaMantidaSemRegravar();
+    void listaUtf16RegravadaSemMudarNomes();
     void catalogoVarridoSoSemArquivo();
     void pastaEmBrancoDescartaCatalogo();
     void avisoDeNomesIgnorados_data();
@@ -140,6 +141,26 @@ void TestRegistroPastas::listaCurtaMantidaSemRegravar()
     registro.ordenarLinhas();
     QCOMPARE(registro.hostsDasLinhas().size(), std::size_t(2));
     QCOMPARE(lerArquivo(hosts()), QByteArray("/srv/a\r\n/srv/b\r\n"));
+}
+
+// A short list in UTF-16 whose share holds a lone half of a surrogate pair (NTFS allows
+// one): the start-up rewrite keeps the share as read, and the next start finds it again.
+void TestRegistroPastas::listaUtf16RegravadaSemMudarNomes()
+{
+    const QString compartilhamento = u"d:\\Caf"_qs + QChar(0xD83D) + u"\\dados"_qs;
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar c : compartilhamento + "\r\n")
+        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    escreverArquivo(hosts(), bytes);
+
+    TRegistroPastas registro(programa());
+    registro.carregarHosts();
+    TRegistroPastas depois(programa());
+    depois.carregarHosts();
+    depois.ordenarLinhas();
+    QCOMPARE(depois.hostsDasLinhas().size(), std::size_t(1));
+    QCOMPARE(depois.hostsDasLinhas()[0]->compartilhamento(), compartilhamento);
+    QCOMPARE(depois.hostsDasLinhas()[0]->path(), TZamDadosHost::caminhoPadrao);
 }
 
 // A folder without a catalogue is scanned (with zamcon.ini's port) and the catalogue

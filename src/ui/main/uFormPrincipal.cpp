@@ -434,7 +434,7 @@ bool TForm1::ehRemotoComCatalogo() const
     // A network folder with a catalogue is shown from the catalogue alone.
     const QString texto = ComboBox1->currentText();
     return texto.contains(QStringLiteral("\\\\")) &&
-           QFileInfo(caminhoLocal(juntarCaminho(texto, TZamDadosList::nomeArquivo))).isFile();
+           QFileInfo(caminhoLocal(TZamDadosList::arquivoDe(texto))).isFile();
 }
 
 void TForm1::focoMudou(QWidget *antigo, QWidget *novo)

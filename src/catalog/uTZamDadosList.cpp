@@ -5,6 +5,7 @@
 #include "platform/erros.h"
 #include "platform/textoAsc.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -32,9 +33,19 @@ QString nomeDoServidor(const QString &compartilhamento)
     return compartilhamento.mid(2, fim - 2);
 }
 
-bool semCompartilhamento(const QString &compartilhamento)
+// Writes the lines as gravarLinhasTexto does, but a text that holds a lone half of a
+// surrogate pair (read from a UTF-16 file: NTFS names may hold one) is written in UTF-16,
+// as it was read. UTF-8 has no form for it and would put a "?" in its place, renaming a data
+// folder or a database without a word.
+void gravarLinhasSemPerda(const QString &fileName, const QStringList &linhas)
 {
-    return compartilhamento.trimmed().isEmpty();
+    QString texto;
+    for (const QString &linha : linhas)
+        texto += linha + QStringLiteral("\r\n");
+    if (texto.isValidUtf16())
+        gravarLinhasTexto(fileName, linhas);
+    else
+        gravarBytes(fileName, codificarTexto(texto, TCodificacaoTexto::Utf16LE));
 }
 
 template <typename Map, typename Ptr> void inserirUnico(Map &items, const QString &chave, Ptr valor)
@@ -60,16 +71,28 @@ bool TZamDadosHost::ehLocal() const
     return minusculasAZ(FNome) == u"localhost";
 }
 
+bool TZamDadosHost::semCompartilhamento(const QString &compartilhamento)
+{
+    return compartilhamento.trimmed().isEmpty();
+}
+
+void TZamDadosHost::exigirCompartilhamento(const QString &compartilhamento)
+{
+    if (semCompartilhamento(compartilhamento))
+        throw EZamErro(semPasta);
+}
+
 namespace {
 
 // A path of this machine given relative to the current folder ("build/dados"): the server
 // opens the databases from a folder of its own, so it gets the whole path. A share
-// ("\\SRV\DADOS"), a drive ("c:\...") and a path from the root stay as they are.
+// ("\\SRV\DADOS"), a drive ("c:\...") and a path from the root stay as they are, and so
+// does a blank one, which names no folder and must not become the current one.
 QString semCaminhoRelativo(const QString &pasta)
 {
     const bool temRaiz = pasta.startsWith(u'/') || pasta.startsWith(u'\\') ||
                          (pasta.size() >= 2 && pasta.at(1) == u':' && pasta.at(0).isLetter());
-    if (pasta.isEmpty() || temRaiz)
+    if (TZamDadosHost::semCompartilhamento(pasta) || temRaiz)
         return pasta;
     return QDir::cleanPath(QDir::current().absoluteFilePath(pasta));
 }
@@ -91,6 +114,12 @@ TZamDadosHostPtr TZamDadosHost::avulso(const QString &compartilhamento)
 TZamDadosItem::TZamDadosItem(TZamDadosHostPtr host)
     : FHost(std::move(host))
 {
+}
+
+bool TZamDadosItem::nomeValido(const QString &nome)
+{
+    return !nome.isEmpty() && nome != u"." && nome != u".." && !nome.contains(u'/') &&
+           !nome.contains(u'\\') && !temCaractereDeControle(nome);
 }
 
 void TZamDadosItem::Setdatahora(double value)
@@ -179,7 +208,7 @@ TZamDadosHostList::TZamDadosHostList(const QString &fileName, TSemRegravar)
         const qsizetype igual = linha.indexOf(u'=');
         // A blank line, or one with nothing before its "=", names no folder: such an entry
         // would stand for the root of the disk and would come back with every save.
-        if (semCompartilhamento(igual >= 0 ? linha.left(igual) : linha))
+        if (TZamDadosHost::semCompartilhamento(igual >= 0 ? linha.left(igual) : linha))
             continue;
         auto host = std::make_shared<TZamDadosHost>();
         host->Setcompartilhamento(igual > 0 ? linha.left(igual) : linha);
@@ -237,7 +266,7 @@ std::vector<TZamDadosHostPtr> TZamDadosHostList::ordenados() const
 void TZamDadosHostList::adicionar(const TZamDadosHostPtr &host)
 {
     const QString chave = host->compartilhamento();
-    if (semCompartilhamento(chave))
+    if (TZamDadosHost::semCompartilhamento(chave))
         throw EZamErro(QStringLiteral("A pasta de dados precisa de um compartilhamento: o caminho "
                                       "não pode ficar em branco"));
     inserirUnico(FItems, chave, host);
@@ -256,7 +285,7 @@ void TZamDadosHostList::save()
     QStringList compartilhamentos;
     QStringList linhas;
     for (const TZamDadosHostPtr &host : ordenados()) {
-        if (host->path().isEmpty() || semCompartilhamento(host->compartilhamento()))
+        if (host->path().isEmpty() || TZamDadosHost::semCompartilhamento(host->compartilhamento()))
             continue;
         const QString linha = host->compartilhamento() + u'=' + host->path();
         const auto existente = std::find_if(
@@ -270,14 +299,20 @@ void TZamDadosHostList::save()
             linhas.append(linha);
         }
     }
-    gravarLinhasTexto(FFileName, linhas);
+    gravarLinhasSemPerda(FFileName, linhas);
 }
 
 // ---- TZamDadosList ----
 
+QString TZamDadosList::arquivoDe(const QString &compartilhamento)
+{
+    TZamDadosHost::exigirCompartilhamento(compartilhamento);
+    return juntarCaminho(compartilhamento, nomeArquivo);
+}
+
 TZamDadosList::TZamDadosList(const TZamDadosHostPtr &host)
     : FHost(host)
-    , FFileName(juntarCaminho(host->compartilhamento(), nomeArquivo))
+    , FFileName(arquivoDe(host->compartilhamento()))
 {
     const QFileInfo arquivo(caminhoLocal(FFileName));
     if (arquivo.isFile()) {
@@ -297,19 +332,34 @@ TZamDadosList::TZamDadosList(const TZamDadosHostPtr &host)
 
 void TZamDadosList::carregar()
 {
-    for (const QString &linha : lerLinhasTexto(FFileName)) {
-        TZamDadosItemPtr item = lerRegistro(linha);
+    const QStringList linhas = lerLinhasTexto(FFileName);
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const QStringList campos = dividirCampos(linhas.at(i));
+        if (campos.size() < 4)
+            throw EZamErro(QStringLiteral("List index out of bounds (%1)").arg(campos.size()));
+        // The name is checked before Setnome joins it into the record's paths: one edited
+        // into the file ("../../outra/ZAM_DADOS/CLI001") would reach another folder's
+        // database. The rest of the catalogue is still good.
+        if (!TZamDadosItem::nomeValido(campos.at(0))) {
+            FLinhasIgnoradas.push_back({int(i + 1), campos.at(0)});
+            qWarning().noquote() << mensagemLinhaIgnorada(FLinhasIgnoradas.back());
+            continue;
+        }
+        TZamDadosItemPtr item = lerRegistro(campos);
         const QString nome = item->Getnome();
         inserirUnico(FItems, nome, std::move(item));
     }
 }
 
-TZamDadosItemPtr TZamDadosList::lerRegistro(const QString &linha) const
+QString TZamDadosList::mensagemLinhaIgnorada(const TLinhaIgnorada &ignorada) const
 {
-    const QStringList campos = dividirCampos(linha);
-    if (campos.size() < 4)
-        throw EZamErro(QStringLiteral("List index out of bounds (%1)").arg(campos.size()));
+    return QStringLiteral("Linha %1 do catálogo \"%2\" ignorada, pois %3: \"%4\"")
+        .arg(QString::number(ignorada.linha), FFileName, TZamDadosItem::regraDoNome,
+             textoVisivel(ignorada.nome));
+}
 
+TZamDadosItemPtr TZamDadosList::lerRegistro(const QStringList &campos) const
+{
     auto item = std::make_shared<TZamDadosItem>(FHost);
     item->Setnome(campos[0]);
     item->Setdatahora(
@@ -324,6 +374,12 @@ void TZamDadosList::save()
     QStringList linhas;
     linhas.reserve(FItems.size());
     for (const TZamDadosItemPtr &item : std::as_const(FItems)) {
+        // Checked before anything is written: a line break in a name would split its line,
+        // and the file would no longer load at all.
+        if (!TZamDadosItem::nomeValido(item->Getnome()))
+            throw EZamErro(
+                QStringLiteral("A base \"%1\" não pode ser gravada no catálogo \"%2\", pois %3")
+                    .arg(textoVisivel(item->Getnome()), FFileName, TZamDadosItem::regraDoNome));
         const QStringList campos{item->Getnome(), formatarDataHoraCatalogo(item->Getdatahora()),
                                  formatarTamanhoCatalogo(item->Gettamanho()),
                                  QString::number(item->Getporta())};
@@ -332,7 +388,7 @@ void TZamDadosList::save()
             citados.append(citarCampo(campo));
         linhas.append(citados.join(u','));
     }
-    gravarLinhasTexto(FFileName, linhas);
+    gravarLinhasSemPerda(FFileName, linhas);
 }
 
 QStringList TZamDadosList::dividirCampos(const QString &linha)

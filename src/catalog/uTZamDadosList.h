@@ -31,6 +31,16 @@ public:
     const QString &nome() const { return FNome; }
     bool ehLocal() const;
 
+    // Whether a share names no folder: empty, or blanks only. A path made from it would stand
+    // for the root of the disk, or for the current folder.
+    static bool semCompartilhamento(const QString &compartilhamento);
+    // Fails with semPasta for such a share: every path of a data folder's files is made from
+    // a share that passed here.
+    static void exigirCompartilhamento(const QString &compartilhamento);
+    static inline const QString semPasta =
+        QStringLiteral("O caminho da pasta de dados está em branco: informe a pasta que tem a "
+                       "pasta ZAM_DADOS");
+
 private:
     QString FPath;
     QString FCompartilhamento;
@@ -45,6 +55,17 @@ class TZamDadosItem
 public:
     explicit TZamDadosItem(TZamDadosHostPtr host);
     virtual ~TZamDadosItem() = default;
+
+    // Whether a name can be a database's: the name of one folder inside ZAM_DADOS. An empty
+    // name, "." or "..", or one with "/" or "\" would take the record's path to another
+    // folder (another data folder's database, even), and a control character would break the
+    // catalogue's line. The catalogue takes, writes and joins into a path no other name;
+    // Setnome itself joins whatever it is given.
+    static bool nomeValido(const QString &nome);
+    // Why nomeValido refuses a name, for messages.
+    static inline const QString regraDoNome =
+        QStringLiteral("um nome de base não pode ser vazio, \".\" nem \"..\", nem ter \"/\", "
+                       "\"\\\" ou um caractere de controle (como uma quebra de linha)");
 
     virtual void Setdatahora(double value);
     // Derives compartilhamento and path from the name and the host as it is now.
@@ -89,7 +110,9 @@ public:
 
 // The data folders of ZamDados.Hosts.txt, keyed by share (letter case counts). Lines
 // "share=path" (the full form) or "share" (the short form, with the default path); a line
-// without a share (blank, or with nothing before its "=") is ignored.
+// without a share (blank, or with nothing before its "=") is ignored. Saved as
+// gravarLinhasTexto saves, but a text that only UTF-16 holds (a lone half of a surrogate
+// pair, read from a UTF-16 file) is saved in UTF-16: no share or path changes.
 class TZamDadosHostList
 {
 public:
@@ -144,16 +167,34 @@ public:
     static inline const QString nomeArquivo = QStringLiteral("ZamDados.csv");
     static constexpr quint32 portaPadrao = 3050;
 
+    // A line of the file left out for its database name (TZamDadosItem::nomeValido): its
+    // number, from 1, and the name.
+    struct TLinhaIgnorada
+    {
+        int linha = 0;
+        QString nome;
+    };
+
     // Loads the file when there is one; a catalogue that is a folder (or no regular file)
-    // fails, and a missing one gives an empty catalogue.
+    // fails, and a missing one gives an empty catalogue. A line whose name is no database's
+    // is left out with a warning (mensagemLinhaIgnorada) and kept in linhasIgnoradas; the
+    // other lines load. A blank share fails before anything is read.
     explicit TZamDadosList(const TZamDadosHostPtr &host);
 
+    // The catalogue's file of a data folder; fails for a blank share.
+    static QString arquivoDe(const QString &compartilhamento);
+
+    // Writes every record, in UTF-16 when only UTF-16 holds a name (as for the data-folder
+    // list); fails, writing nothing, when a name is no database's.
     void save();
     TItems &items() { return FItems; }
     const TItems &items() const { return FItems; }
     const QString &fileName() const { return FFileName; }
     // The data folder the catalogue belongs to.
     const TZamDadosHostPtr &host() const { return FHost; }
+    // The lines the load left out, in file order.
+    const std::vector<TLinhaIgnorada> &linhasIgnoradas() const { return FLinhasIgnoradas; }
+    QString mensagemLinhaIgnorada(const TLinhaIgnorada &ignorada) const;
 
     // Splits one line of the file into its fields.
     static QStringList dividirCampos(const QString &linha);
@@ -162,9 +203,10 @@ public:
 
 private:
     void carregar();
-    TZamDadosItemPtr lerRegistro(const QString &linha) const;
+    TZamDadosItemPtr lerRegistro(const QStringList &campos) const;
 
     TZamDadosHostPtr FHost;
     QString FFileName;
     TItems FItems;
+    std::vector<TLinhaIgnorada> FLinhasIgnoradas;
 };

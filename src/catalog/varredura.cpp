@@ -25,11 +25,12 @@ quint32 converterPorta(const QString &texto)
     throw EZamErro(QStringLiteral("'%1' is not a valid integer value").arg(texto));
 }
 
-// What the scan takes for a database: a folder whose name any system sharing the folder can
-// hold (a line break in it would also break the catalogue's line), with a ZAM.FDB file.
-bool ehBase(const QString &nome, const QFileInfo &arquivo)
+// The ZAM_DADOS folder of a data folder. A blank share fails: "/ZAM_DADOS" is no data
+// folder of the user's.
+QString pastaZamDados(const QString &compartilhamento)
 {
-    return !temCaractereDeControle(nome) && arquivo.isFile();
+    TZamDadosHost::exigirCompartilhamento(compartilhamento);
+    return juntarCaminho(compartilhamento, pastaDados);
 }
 
 } // namespace
@@ -39,15 +40,16 @@ QString mensagemPastasIgnoradas(const QString &pasta, const QStringList &nomes)
     QStringList visiveis;
     for (const QString &nome : nomes)
         visiveis.append(u'"' + textoVisivel(nome) + u'"');
-    return QStringLiteral("Pastas ignoradas em \"%1\", pois têm no nome um caractere de "
-                          "controle (como uma quebra de linha), que o Windows não aceita: %2")
-        .arg(pasta, visiveis.join(QStringLiteral(", ")));
+    return QStringLiteral("Pastas ignoradas em \"%1\", pois %2: %3")
+        .arg(pasta, TZamDadosItem::regraDoNome, visiveis.join(QStringLiteral(", ")));
 }
 
 QString arquivoDaBase(const QString &compartilhamento, const QString &nome)
 {
-    return juntarCaminho(juntarCaminho(juntarCaminho(compartilhamento, pastaDados), nome),
-                         arquivoBase);
+    if (!TZamDadosItem::nomeValido(nome))
+        throw EZamErro(QStringLiteral("A base \"%1\" não pode ser procurada em \"%2\", pois %3")
+                           .arg(textoVisivel(nome), compartilhamento, TZamDadosItem::regraDoNome));
+    return juntarCaminho(juntarCaminho(pastaZamDados(compartilhamento), nome), arquivoBase);
 }
 
 void lerDataTamanho(TZamDadosItem &registro, const QString &path)
@@ -59,9 +61,9 @@ void lerDataTamanho(TZamDadosItem &registro, const QString &path)
 
 void verificarPastaDeDados(const QString &compartilhamento)
 {
+    const QString dados = pastaZamDados(compartilhamento);
     if (!QFileInfo(caminhoLocal(compartilhamento)).isDir())
         throw EZamErro(QStringLiteral("A pasta \"%1\" não existe").arg(compartilhamento));
-    const QString dados = juntarCaminho(compartilhamento, pastaDados);
     if (!QFileInfo(caminhoLocal(dados)).isDir())
         throw EZamErro(QStringLiteral("A pasta \"%1\" não tem a pasta ZAM_DADOS: \"%2\" não existe")
                            .arg(compartilhamento, dados));
@@ -69,7 +71,7 @@ void verificarPastaDeDados(const QString &compartilhamento)
 
 bool buscarBases(TZamDadosList &catalogo, const QString &portaPadrao, QStringList *ignoradas)
 {
-    const QString base = juntarCaminho(catalogo.host()->compartilhamento(), pastaDados);
+    const QString base = pastaZamDados(catalogo.host()->compartilhamento());
     const QFileInfo pasta(caminhoLocal(base));
     if (!pasta.isDir() || !pasta.isReadable())
         return false;
@@ -79,13 +81,19 @@ bool buscarBases(TZamDadosList &catalogo, const QString &portaPadrao, QStringLis
         QDir(pasta.filePath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
     QStringList deixadas;
     for (const QString &nome : nomes) {
-        const QString db = juntarCaminho(juntarCaminho(base, nome), arquivoBase);
-        const QFileInfo arquivo(caminhoLocal(db));
-        if (!ehBase(nome, arquivo)) {
-            if (arquivo.isFile())
+        // Such a name (possible on Linux, never on Windows) never goes into the program's
+        // path text, where a "\" separates folders: "A\..\..\x" would reach a folder
+        // outside ZAM_DADOS. Whether it holds a database is asked of the folder listed itself.
+        if (!TZamDadosItem::nomeValido(nome)) {
+            if (QFileInfo(pasta.filePath() + u'/' + nome + u'/' + arquivoBase).isFile())
                 deixadas.append(nome);
             continue;
         }
+        const QFileInfo arquivo(
+            caminhoLocal(arquivoDaBase(catalogo.host()->compartilhamento(), nome)));
+        // A ZAM.FDB that is a folder holds no database.
+        if (!arquivo.isFile())
+            continue;
         TZamDadosItemPtr registro = catalogo.items().value(nome);
         if (!registro) {
             registro = std::make_shared<TZamDadosItem>(catalogo.host());
@@ -107,15 +115,19 @@ bool buscarBases(TZamDadosList &catalogo, const QString &portaPadrao, QStringLis
 void atualizarBases(TZamDadosList &catalogo, const QString &portaPadrao, QStringList *ignoradas)
 {
     const QString &compartilhamento = catalogo.host()->compartilhamento();
+    TZamDadosHost::exigirCompartilhamento(compartilhamento);
     for (auto it = catalogo.items().begin(); it != catalogo.items().end();) {
-        const QFileInfo arquivo(caminhoLocal(arquivoDaBase(compartilhamento, it.key())));
-        // A ZAM.FDB that is a folder holds no database, for the scan as for the refresh.
-        if (ehBase(it.key(), arquivo)) {
-            aplicarDataTamanho(**it, arquivo);
-            ++it;
-        } else {
-            it = catalogo.items().erase(it);
+        // A record whose name is no database's goes unjoined; a ZAM.FDB that is a folder holds
+        // no database, for the scan as for the refresh.
+        if (TZamDadosItem::nomeValido(it.key())) {
+            const QFileInfo arquivo(caminhoLocal(arquivoDaBase(compartilhamento, it.key())));
+            if (arquivo.isFile()) {
+                aplicarDataTamanho(**it, arquivo);
+                ++it;
+                continue;
+            }
         }
+        it = catalogo.items().erase(it);
     }
     buscarBases(catalogo, portaPadrao, ignoradas);
     catalogo.save();

@@ -15,17 +15,19 @@ void lerDataTamanho(TZamDadosItem &registro, const QString &path);
 // adds the new ones with the default port, refreshes date and size of all, and saves the
 // catalogue. A folder that cannot be listed changes nothing and saves nothing. Returns
 // whether the folder could be listed. A default port that is not a whole number fails at
-// the first new database.
+// the first new database. A blank share (TZamDadosHost::exigirCompartilhamento) fails, in
+// atualizarBases too, before any path is made from it.
 //
-// A folder whose name holds a control character (possible on Linux, never on Windows) is
-// no database: it is left out, its name goes to ignoradas when given, and one warning
-// (mensagemPastasIgnoradas) is logged.
+// A folder whose name is no database's (TZamDadosItem::nomeValido: a control character or
+// a "\", possible on Linux, never on Windows) is left out without its name ever being
+// joined into a path; when it holds a ZAM.FDB its name goes to ignoradas when given, and
+// one warning (mensagemPastasIgnoradas) is logged.
 bool buscarBases(TZamDadosList &catalogo, const QString &portaPadrao,
                  QStringList *ignoradas = nullptr);
 
 // Why a data folder shows no database when it is not there: throws EZamErro saying that the
-// folder, or its ZAM_DADOS folder, does not exist (a typing slip, a share not mounted).
-// Returns when both are there.
+// folder, or its ZAM_DADOS folder, does not exist (a typing slip, a share not mounted), or
+// that the path is blank. Returns when both are there.
 void verificarPastaDeDados(const QString &compartilhamento);
 
 // Drops the records whose database file is gone (or that the scan leaves out), scans, and
@@ -33,9 +35,10 @@ void verificarPastaDeDados(const QString &compartilhamento);
 void atualizarBases(TZamDadosList &catalogo, const QString &portaPadrao,
                     QStringList *ignoradas = nullptr);
 
-// The one message about the folders of a ZAM_DADOS folder that the scan left out for the
-// control characters in their names, shown with textoVisivel.
+// The one message about the folders of a ZAM_DADOS folder that the scan left out for their
+// names, shown with textoVisivel.
 QString mensagemPastasIgnoradas(const QString &pasta, const QStringList &nomes);
 
-// Where the database file of a record lies, seen from this machine.
+// Where the database file of a record lies, seen from this machine. Fails for a name that is
+// no database's.
 QString arquivoDaBase(const QString &compartilhamento, const QString &nome);

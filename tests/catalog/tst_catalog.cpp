@@ -1,4 +1,5 @@
 #include "catalog/uTZamDadosList.h"
+#include "platform/arquivoTexto.h"
 #include "platform/erros.h"
 #include "support/arquivosTeste.h"
 
@@ -17,6 +18,18 @@ TZamDadosHostPtr criarHost(const QString &compartilhamento, const QString &camin
     host->Setcompartilhamento(compartilhamento);
     host->setPath(caminho);
     return host;
+}
+
+// A text as a UTF-16 file with its byte-order mark, unit by unit: a lone half of a
+// surrogate pair is written as it stands.
+QByteArray utf16LE(const QString &texto)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar c : texto) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
 }
 
 QString erroDe(const std::function<void()> &acao)
@@ -46,6 +59,8 @@ private Q_SLOTS:
     void ordemDosHosts();
     void hostsFormaCurtaReescrita();
     void hostsFormaCurtaEmUtf16();
+    void hostsComSurrogateSolto_data();
+    void hostsComSurrogateSolto();
     void hostsFormaCurtaSemPoderRegravar();
     void hostsPrimeiraLinhaCompletaNaoReescreve();
     void hostsCaminhoVazioUsaPadrao();
@@ -65,14 +80,21 @@ private Q_SLOTS:
     void carregarLinha();
     void carregarFalhas_data();
     void carregarFalhas();
+    void carregarIgnoraNomeInvalido_data();
+    void carregarIgnoraNomeInvalido();
     void dataForaDaOrdem();
     void semArquivoCatalogoVazio();
+    void semCompartilhamento_data();
+    void semCompartilhamento();
     void catalogoQueNaoEArquivo_data();
     void catalogoQueNaoEArquivo();
     void gravarLinhas_data();
     void gravarLinhas();
+    void gravarRecusaNomeInvalido_data();
+    void gravarRecusaNomeInvalido();
     void idaEVoltaIndependeDaLocalidade();
     void gravarEmPastaSomenteLeitura();
+    void gravarNomeComSurrogateSolto();
 
 private:
     QString arquivo(const QString &nome) const { return FPasta->filePath(nome); }
@@ -250,6 +272,51 @@ void TestCatalog::hostsFormaCurtaEmUtf16()
                                      14));
     TZamDadosHostList lista(nome);
     QCOMPARE(lerArquivo(nome), QByteArray("d:\\\xe7=c:\\Tessaron\\ZAM_7\\ZAM_DADOS\\\r\n"));
+}
+
+void TestCatalog::hostsComSurrogateSolto_data()
+{
+    QTest::addColumn<QString>("conteudo");
+    QTest::addColumn<bool>("adicionar");
+    QTest::addColumn<QString>("compartilhamento");
+    QTest::addColumn<QString>("caminho");
+
+    // Half of a pair: a name NTFS can hold and a UTF-16 file can carry.
+    const QString alta = u"d:\\X"_qs + QChar(0xD800) + u"Y"_qs;
+    const QString baixa = u"\\\\srv\\d"_qs + QChar(0xDC00);
+    QTest::newRow("short form, rewritten on reading")
+        << alta + "\r\n"
+        << false << alta << TZamDadosHost::caminhoPadrao;
+    QTest::newRow("full form, saved with a new entry") << baixa + "=/x/\r\n"
+                                                       << true << baixa << "/x/";
+    QTest::newRow("in the server path") << "c:\\b=/x" + QString(QChar(0xDBFF)) + "/\r\n"
+                                        << true << "c:\\b"
+                                        << "/x" + QString(QChar(0xDBFF)) + "/";
+}
+
+// A list read from a UTF-16 file is written back without changing a name: UTF-8 has no form
+// for a lone half of a surrogate pair, and a "?" in its place would rename the data folder.
+void TestCatalog::hostsComSurrogateSolto()
+{
+    QFETCH(QString, conteudo);
+    QFETCH(bool, adicionar);
+    QFETCH(QString, compartilhamento);
+    QFETCH(QString, caminho);
+    const QString nome = arquivo("hosts.txt");
+    escreverArquivo(nome, utf16LE(conteudo));
+    TZamDadosHostList lista(nome);
+    if (adicionar)
+        lista.adicionar(criarHost("/srv/novo", "/srv/novo/ZAM_DADOS/"));
+
+    const auto relida = TZamDadosHostList::semRegravar(nome);
+    QStringList esperados{compartilhamento};
+    if (adicionar)
+        esperados.prepend("/srv/novo");
+    QCOMPARE(relida->items().keys(), esperados);
+    QCOMPARE(relida->items().value(compartilhamento)->path(), caminho);
+    // Written in the full form all the same.
+    for (const QString &linha : lerLinhasTexto(nome))
+        QVERIFY2(linha.contains(u'='), qPrintable(linha));
 }
 
 void TestCatalog::hostsFormaCurtaSemPoderRegravar()
@@ -478,10 +545,12 @@ void TestCatalog::carregarLinha_data()
     QTest::newRow("negative port") << QByteArray("A,\"01/02/2020 10:00\",1,-1") << "A"
                                    << "01/02/2020 10:00" << 10000LL << 4294967295u;
     QTest::newRow("quoted name with comma")
-        << QByteArray("\"Jo\xe3o, \"\"S/A\"\"\",\"01/02/2020 10:00\",1,7") << u"João, \"S/A\""_qs
+        << QByteArray("\"Jo\xe3o, \"\"SA\"\"\",\"01/02/2020 10:00\",1,7") << u"João, \"SA\""_qs
         << "01/02/2020 10:00" << 10000LL << 7u;
     QTest::newRow("more than four fields") << QByteArray("A,\"01/02/2020 10:00\",1,2,3,4") << "A"
                                            << "01/02/2020 10:00" << 10000LL << 2u;
+    QTest::newRow("dots inside the name") << QByteArray("a..b,\"01/02/2020 10:00\",1,2") << "a..b"
+                                          << "01/02/2020 10:00" << 10000LL << 2u;
 }
 
 void TestCatalog::carregarLinha()
@@ -520,6 +589,58 @@ void TestCatalog::carregarFalhas()
     QCOMPARE(erroDe([&] { carregarCatalogo(conteudo); }), erro);
 }
 
+void TestCatalog::carregarIgnoraNomeInvalido_data()
+{
+    QTest::addColumn<QByteArray>("nomeNoArquivo");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("visivel");
+
+    QTest::newRow("another data folder's database")
+        << QByteArray("../../outra/ZAM_DADOS/CLI001") << "../../outra/ZAM_DADOS/CLI001"
+        << "../../outra/ZAM_DADOS/CLI001";
+    QTest::newRow("backslashes") << QByteArray("..\\..\\outra\\ZAM_DADOS\\CLI001")
+                                 << "..\\..\\outra\\ZAM_DADOS\\CLI001"
+                                 << "..\\..\\outra\\ZAM_DADOS\\CLI001";
+    QTest::newRow("one slash") << QByteArray("A/B") << "A/B"
+                               << "A/B";
+    QTest::newRow("parent folder") << QByteArray("..") << ".."
+                                   << "..";
+    QTest::newRow("this folder") << QByteArray(".") << "."
+                                 << ".";
+    QTest::newRow("empty, quoted") << QByteArray("\"\"") << ""
+                                   << "";
+    QTest::newRow("empty, no field text") << QByteArray() << ""
+                                          << "";
+    QTest::newRow("tab, quoted") << QByteArray("\"A\tB\"") << "A\tB"
+                                 << "A\\tB";
+    QTest::newRow("escape, quoted") << QByteArray("\"A\x1b\"") << "A\x1b"
+                                    << "A\\x1B";
+    QTest::newRow("delete") << QByteArray("\x7f") << "\x7f"
+                            << "\\x7F";
+}
+
+// The other lines load as they would without it; the line left out is told by its number.
+void TestCatalog::carregarIgnoraNomeInvalido()
+{
+    QFETCH(QByteArray, nomeNoArquivo);
+    QFETCH(QString, nome);
+    QFETCH(QString, visivel);
+    QTest::ignoreMessage(QtWarningMsg,
+                         qPrintable(QString(u"Linha 2 do catálogo \"%1\" ignorada, pois um nome de "
+                                            u"base não pode ser vazio, \".\" nem \"..\", nem ter "
+                                            u"\"/\", \"\\\" ou um caractere de controle (como "
+                                            u"uma quebra de linha): \"%2\""_qs)
+                                        .arg(arquivo("ZamDados.csv"), visivel)));
+    const TZamDadosList catalogo =
+        carregarCatalogo("A,\"01/02/2020 10:00\",1,3051\r\n" + nomeNoArquivo +
+                         ",\"01/02/2020 10:00\",1,3052\r\nZ,\"01/02/2020 10:00\",1,3053\r\n");
+    QCOMPARE(catalogo.items().keys(), QStringList({"A", "Z"}));
+    QCOMPARE(catalogo.items().value("Z")->Getporta(), 3053u);
+    QCOMPARE(catalogo.linhasIgnoradas().size(), std::size_t(1));
+    QCOMPARE(catalogo.linhasIgnoradas().front().linha, 2);
+    QCOMPARE(catalogo.linhasIgnoradas().front().nome, nome);
+}
+
 void TestCatalog::dataForaDaOrdem()
 {
     const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
@@ -540,6 +661,23 @@ void TestCatalog::semArquivoCatalogoVazio()
     QCOMPARE(catalogo.fileName(), FPasta->path() + "/ZamDados.csv");
     QVERIFY(!QFile::exists(catalogo.fileName()));
     QVERIFY(carregarCatalogo(QByteArray()).items().isEmpty());
+}
+
+void TestCatalog::semCompartilhamento_data()
+{
+    QTest::addColumn<QString>("compartilhamento");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks") << " \t ";
+}
+
+// A blank share names no folder: its catalogue would be "/ZamDados.csv", at the root of the
+// disk, or a file of the current folder.
+void TestCatalog::semCompartilhamento()
+{
+    QFETCH(QString, compartilhamento);
+    QCOMPARE(erroDe([&] { TZamDadosList catalogo(criarHost(compartilhamento, "/srv/x/")); }),
+             QString(u"O caminho da pasta de dados está em branco: informe a pasta que tem a "
+                     u"pasta ZAM_DADOS"_qs));
 }
 
 void TestCatalog::catalogoQueNaoEArquivo_data()
@@ -606,6 +744,42 @@ void TestCatalog::gravarLinhas()
     QTEST(lerArquivo(catalogo.fileName()), "linha");
 }
 
+void TestCatalog::gravarRecusaNomeInvalido_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("visivel");
+    QTest::newRow("line feed") << "LINHA\nQUEBRADA"
+                               << "LINHA\\nQUEBRADA";
+    QTest::newRow("carriage return") << "A\rB"
+                                     << "A\\rB";
+    QTest::newRow("tab") << "A\tB"
+                         << "A\\tB";
+    QTest::newRow("another data folder's database") << "../../outra/ZAM_DADOS/CLI001"
+                                                    << "../../outra/ZAM_DADOS/CLI001";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+// A name the file cannot hold as a database's fails the save, which leaves the file as it
+// was: written, it would fail the next load or be left out by it.
+void TestCatalog::gravarRecusaNomeInvalido()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, visivel);
+    const QByteArray antigo("A,\"01/02/2020 10:00\",1,2\r\n");
+    TZamDadosList catalogo = carregarCatalogo(antigo);
+    auto item = std::make_shared<TZamDadosItem>(hostDaPasta());
+    item->Setnome(nome);
+    catalogo.items().insert(nome, item);
+
+    QCOMPARE(erroDe([&] { catalogo.save(); }),
+             QString(u"A base \"%1\" não pode ser gravada no catálogo \"%2\", pois um nome de "
+                     u"base não pode ser vazio, \".\" nem \"..\", nem ter \"/\", \"\\\" ou um "
+                     u"caractere de controle (como uma quebra de linha)"_qs)
+                 .arg(visivel, catalogo.fileName()));
+    QCOMPARE(lerArquivo(catalogo.fileName()), antigo);
+}
+
 void TestCatalog::idaEVoltaIndependeDaLocalidade()
 {
     // What another machine wrote must read back the same, whatever this machine's settings.
@@ -633,6 +807,20 @@ void TestCatalog::gravarEmPastaSomenteLeitura()
         QString("Cannot create file \"%1\". %2").arg(catalogo.fileName(), somenteLeitura.motivo()));
     QCOMPARE(lerArquivo(catalogo.fileName()), antigo);
     QCOMPARE(catalogo.items().value("A")->Getporta(), 9u);
+}
+
+// The same for the catalogue: a name read from a UTF-16 catalogue is saved as it was read, so
+// that the record, and the port kept in it, stay the folder's.
+void TestCatalog::gravarNomeComSurrogateSolto()
+{
+    const QString nome = u"Jo"_qs + QChar(0xDFFF) + u"o"_qs;
+    TZamDadosList catalogo = carregarCatalogo(
+        utf16LE(nome + ",\"01/02/2020 10:00\",1,3057\r\nA,\"01/02/2020 10:00\",1,3050\r\n"));
+    QCOMPARE(catalogo.items().keys(), QStringList({"A", nome}));
+    catalogo.save();
+    const TZamDadosList relido(hostDaPasta());
+    QCOMPARE(relido.items().keys(), QStringList({"A", nome}));
+    QCOMPARE(relido.items().value(nome)->Getporta(), 3057u);
 }
 
 QTEST_GUILESS_MAIN(TestCatalog)

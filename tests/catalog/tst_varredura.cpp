@@ -24,9 +24,12 @@ private Q_SLOTS:
     void atualizarComPastaInacessivelSalva();
     void atualizarDescartaBaseQueVirouPasta();
     void mudancaSoNaCaixa();
-    void nomeComCaractereDeControle_data();
-    void nomeComCaractereDeControle();
+    void pastaComNomeInvalido_data();
+    void pastaComNomeInvalido();
     void atualizarDescartaNomeComControle();
+    void atualizarNaoJuntaNomeInvalido();
+    void pastaEmBranco_data();
+    void pastaEmBranco();
 
 private:
     void criarBase(const QString &nome, qint64 bytes = 10);
@@ -161,43 +164,55 @@ void TestVarredura::mudancaSoNaCaixa()
     QCOMPARE(catalogo.items().keys(), QStringList({"CLIENTE"}));
 }
 
-void TestVarredura::nomeComCaractereDeControle_data()
+void TestVarredura::pastaComNomeInvalido_data()
 {
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QString>("visivel");
+    // The folder the name would reach read as a path, "\\" a separator as on the server;
+    // it holds a database here, for a scan that joins the name to find.
+    QTest::addColumn<QString>("alcancada");
     QTest::newRow("line feed") << "LINHA\nQUEBRADA"
-                               << "LINHA\\nQUEBRADA";
+                               << "LINHA\\nQUEBRADA" << QString();
     QTest::newRow("carriage return") << "A\rB"
-                                     << "A\\rB";
+                                     << "A\\rB" << QString();
     QTest::newRow("tab") << "A\tB"
-                         << "A\\tB";
+                         << "A\\tB" << QString();
     QTest::newRow("escape") << "A\x1b"
-                            << "A\\x1B";
+                            << "A\\x1B" << QString();
     QTest::newRow("delete") << "\x7f"
-                            << "\\x7F";
+                            << "\\x7F" << QString();
+    QTest::newRow("backslash") << "A\\B"
+                               << "A\\B"
+                               << "A/B";
+    QTest::newRow("backslashes out of ZAM_DADOS") << "CLIENTE\\..\\..\\fora"
+                                                  << "CLIENTE\\..\\..\\fora"
+                                                  << "../fora";
 }
 
-void TestVarredura::nomeComCaractereDeControle()
+void TestVarredura::pastaComNomeInvalido()
 {
     QFETCH(QString, nome);
     QFETCH(QString, visivel);
+    QFETCH(QString, alcancada);
     criarBase("CLIENTE");
     criarBase(nome);
+    if (!alcancada.isEmpty())
+        criarBase(alcancada);
     QVERIFY(QDir().mkpath(dados() + "/SEM_BASE\n"));
 
     TZamDadosList catalogo = novoCatalogo();
     QStringList ignoradas;
-    QTest::ignoreMessage(QtWarningMsg,
-                         qPrintable(QString(u"Pastas ignoradas em \"%1\", pois têm no nome um "
-                                            u"caractere de controle (como uma quebra de linha), "
-                                            u"que o Windows não aceita: \"%2\""_qs)
-                                        .arg(dados(), visivel)));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        qPrintable(QString(u"Pastas ignoradas em \"%1\", pois um nome de base não pode ser vazio, "
+                           u"\".\" nem \"..\", nem ter \"/\", \"\\\" ou um caractere de controle "
+                           u"(como uma quebra de linha): \"%2\""_qs)
+                       .arg(dados(), visivel)));
     QVERIFY(buscarBases(catalogo, "3055", &ignoradas));
     QCOMPARE(ignoradas, QStringList{nome});
     QCOMPARE(catalogo.items().keys(), QStringList{"CLIENTE"});
     // The catalogue written still loads.
-    QCOMPARE(lerArquivo(catalogo.fileName()).count("\r\n"), 1);
-    QCOMPARE(TZamDadosList(FHost).items().keys(), QStringList{"CLIENTE"});
+    QCOMPARE(TZamDadosList(FHost).items().keys(), catalogo.items().keys());
 }
 
 void TestVarredura::atualizarDescartaNomeComControle()
@@ -205,10 +220,12 @@ void TestVarredura::atualizarDescartaNomeComControle()
     criarBase("CLIENTE");
     criarBase("A\tB");
     criarBase("C\nD");
-    // A catalogue from before holds one of them, quoted on one line.
+    // A catalogue from before holds one of them, quoted on one line: the load leaves it out.
     escreverArquivo(FRaiz->path() + "/ZamDados.csv", "\"A\tB\",\"01/01/2000 00:00\",0,3050\r\n");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Linha 1 do catálogo .*: \"A\\\\tB\"$"));
     TZamDadosList catalogo = novoCatalogo();
-    QCOMPARE(catalogo.items().keys(), QStringList{"A\tB"});
+    QVERIFY(catalogo.items().isEmpty());
+    QCOMPARE(catalogo.linhasIgnoradas().size(), std::size_t(1));
 
     QStringList ignoradas;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Pastas ignoradas em .*\"A\\\\tB\""));
@@ -217,6 +234,62 @@ void TestVarredura::atualizarDescartaNomeComControle()
     QCOMPARE(ignoradas, QStringList({"A\tB", "C\nD"}));
     QCOMPARE(catalogo.items().keys(), QStringList{"CLIENTE"});
     QCOMPARE(TZamDadosList(FHost).items().keys(), QStringList{"CLIENTE"});
+}
+
+// A record put in the catalogue under a name that is no single folder is dropped by the
+// refresh without its name being joined into a path: read as one, "..\fora" reaches a
+// database outside ZAM_DADOS.
+void TestVarredura::atualizarNaoJuntaNomeInvalido()
+{
+    criarBase("CLIENTE");
+    criarBase("../fora");
+    TZamDadosList catalogo = novoCatalogo();
+    auto registro = std::make_shared<TZamDadosItem>(FHost);
+    registro->Setnome("..\\fora");
+    catalogo.items().insert(registro->Getnome(), registro);
+
+    atualizarBases(catalogo, "3055");
+    QCOMPARE(catalogo.items().keys(), QStringList{"CLIENTE"});
+    QCOMPARE(TZamDadosList(FHost).items().keys(), QStringList{"CLIENTE"});
+}
+
+void TestVarredura::pastaEmBranco_data()
+{
+    QTest::addColumn<QString>("compartilhamento");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks") << "   ";
+}
+
+// A data folder whose share has become blank (the path box cleared) is neither looked for
+// nor scanned: "/ZAM_DADOS" is no data folder. The catalogue made before is left as it was.
+void TestVarredura::pastaEmBranco()
+{
+    QFETCH(QString, compartilhamento);
+    criarBase("CLIENTE");
+    const QByteArray antes("CLIENTE,\"01/01/2000 00:00\",0,3050\r\n");
+    escreverArquivo(FRaiz->path() + "/ZamDados.csv", antes);
+    TZamDadosList catalogo = novoCatalogo();
+    FHost->Setcompartilhamento(compartilhamento);
+    QVERIFY(QDir::setCurrent(FRaiz->path()));
+    const auto fim = qScopeGuard([] { QDir::setCurrent(QDir::tempPath()); });
+
+    const QString semPasta = u"O caminho da pasta de dados está em branco: informe a pasta que "
+                             u"tem a pasta ZAM_DADOS"_qs;
+    const auto erroDe = [](const std::function<void()> &acao) {
+        try {
+            acao();
+        } catch (const EZamErro &e) {
+            return e.mensagem();
+        }
+        return QString();
+    };
+    QCOMPARE(erroDe([&] { verificarPastaDeDados(compartilhamento); }), semPasta);
+    QCOMPARE(erroDe([&] { arquivoDaBase(compartilhamento, "CLIENTE"); }), semPasta);
+    QCOMPARE(erroDe([&] { buscarBases(catalogo, "3055"); }), semPasta);
+    QCOMPARE(erroDe([&] { atualizarBases(catalogo, "3055"); }), semPasta);
+    QCOMPARE(lerArquivo(FRaiz->path() + "/ZamDados.csv"), antes);
+    QCOMPARE(QDir(FRaiz->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList({"ZAM_DADOS", "ZamDados.csv"}));
 }
 
 QTEST_GUILESS_MAIN(TestVarredura)

@@ -2,7 +2,8 @@
 //   - dividirCampos splits any line, and fields quoted with citarCampo and joined with
 //     commas split back into the same fields;
 //   - a catalogue that loads (a bad one fails with EZamErro, nothing else) saves, and the
-//     saved file loads with the same names and values, and saves to the same bytes.
+//     saved file loads with the same names and values (a lone half of a surrogate pair from a
+//     UTF-16 file included), and saves to the same bytes.
 #include "alvoFuzz.h"
 
 #include "catalog/uTZamDadosList.h"
@@ -55,9 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
 
     const std::unique_ptr<TZamDadosList> lista = carregar(host);
     if (!lista)
-        return 0;
-    // A lone surrogate of a broken UTF-16 file is no character: no encoding writes it back.
-    if (!decodificarTexto(bytes).isValidUtf16())
         return 0;
     lista->save();
     const QByteArray salvo = lerArquivo(arquivo);

@@ -1,8 +1,8 @@
 // The data-folder list (ZamDados.Hosts.txt) on any bytes:
 //   - a list that reads (a bad one fails with EZamErro, nothing else) saves, in the full
 //     form, every entry with a share, one line per share without regard to letter case;
-//   - the saved list reads back as entries that the first list had (share and path), and
-//     saves to the same bytes.
+//   - the saved list reads back as entries that the first list had (share and path), a lone
+//     half of a surrogate pair from a UTF-16 file included, and saves to the same bytes.
 #include "alvoFuzz.h"
 
 #include "catalog/uTZamDadosList.h"
@@ -38,9 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho)
         exigir(!host->path().isEmpty(), "every entry has a path");
     }
 
-    // A lone surrogate of a broken UTF-16 file is no character: no encoding writes it back.
-    if (!decodificarTexto(bytes).isValidUtf16())
-        return 0;
     lista->save();
     const QByteArray salvo = lerArquivo(arquivo);
     const QStringList linhas = lerLinhasTexto(arquivo);

@@ -59,6 +59,7 @@ void copiarSeExistir(const QString &origem, const QString &destino)
 
 QString TForm1::pastaDaBase(const QString &nome) const
 {
+    TZamDadosHost::exigirCompartilhamento(ComboBox1->currentText());
     return juntarCaminho(juntarCaminho(ComboBox1->currentText(), pastaDados), nome);
 }
 

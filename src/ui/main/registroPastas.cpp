@@ -66,6 +66,10 @@ void TRegistroPastas::registrar(const TZamDadosHostPtr &host)
 
 void TRegistroPastas::carregarCatalogo(const TZamDadosHostPtr &host)
 {
+    // The folder shown until now is no longer the one chosen, whether or not this one loads
+    // (a blank path loads nothing): a refresh must not go on with it.
+    FZamDadosList.reset();
+    FPastasIgnoradas.clear();
     FZamDadosList = std::make_unique<TZamDadosList>(host);
     if (!QFileInfo(caminhoLocal(FZamDadosList->fileName())).isFile())
         buscarBases();
@@ -73,15 +77,52 @@ void TRegistroPastas::carregarCatalogo(const TZamDadosHostPtr &host)
 
 void TRegistroPastas::buscarBases()
 {
-    ::buscarBases(*FZamDadosList, lerPortaPadrao());
+    FPastasIgnoradas.clear();
+    ::buscarBases(*FZamDadosList, lerPortaPadrao(), &FPastasIgnoradas);
 }
 
 bool TRegistroPastas::atualizarBases()
 {
     if (!FZamDadosList)
         return false;
-    ::atualizarBases(*FZamDadosList, lerPortaPadrao());
+    FPastasIgnoradas.clear();
+    ::atualizarBases(*FZamDadosList, lerPortaPadrao(), &FPastasIgnoradas);
     return true;
+}
+
+TRegistroPastas::TAvisoIgnoradas TRegistroPastas::avisoIgnoradas() const
+{
+    QStringList partes;
+    QStringList detalhes;
+    if (const qsizetype total = FPastasIgnoradas.size()) {
+        partes.append(total == 1 ? QStringLiteral("1 pasta ignorada (nome inválido)")
+                                 : QStringLiteral("%1 pastas ignoradas (nomes inválidos)")
+                                       .arg(QString::number(total)));
+        detalhes.append(QStringLiteral("Pastas ignoradas em ZAM_DADOS:"));
+        // In the order of the names, not the one the system listed them in.
+        QStringList nomes = FPastasIgnoradas;
+        nomes.sort();
+        for (const QString &nome : std::as_const(nomes))
+            detalhes.append(u'"' + textoVisivel(nome) + u'"');
+    }
+    static const std::vector<TZamDadosList::TLinhaIgnorada> nenhuma;
+    const auto &linhas = FZamDadosList ? FZamDadosList->linhasIgnoradas() : nenhuma;
+    if (const std::size_t total = linhas.size()) {
+        partes.append(total == 1
+                          ? QStringLiteral("1 linha do catálogo ignorada (nome inválido)")
+                          : QStringLiteral("%1 linhas do catálogo ignoradas (nomes inválidos)")
+                                .arg(QString::number(total)));
+        detalhes.append(QStringLiteral("Linhas ignoradas do catálogo:"));
+        for (const TZamDadosList::TLinhaIgnorada &linha : linhas)
+            detalhes.append(QStringLiteral("linha %1: \"%2\"")
+                                .arg(QString::number(linha.linha), textoVisivel(linha.nome)));
+    }
+    if (partes.isEmpty())
+        return {};
+    QString regra = TZamDadosItem::regraDoNome;
+    regra[0] = regra.at(0).toUpper();
+    detalhes.append(regra + u'.');
+    return {partes.join(QStringLiteral("; ")), detalhes.join(u'\n')};
 }
 
 std::vector<TZamDadosItemPtr> TRegistroPastas::registros() const
@@ -97,8 +138,9 @@ std::vector<TZamDadosItemPtr> TRegistroPastas::registros() const
 void TRegistroPastas::pastaRenomeada(const TZamDadosItemPtr &registro,
                                      const std::optional<QString> &nomeNovo)
 {
-    if (!nomeNovo || !FZamDadosList || FZamDadosList->host() != registro->host() ||
-        FZamDadosList->items().contains(*nomeNovo))
+    // A new name that is no single folder is never joined into a record's paths.
+    if (!nomeNovo || !TZamDadosItem::nomeValido(*nomeNovo) || !FZamDadosList ||
+        FZamDadosList->host() != registro->host() || FZamDadosList->items().contains(*nomeNovo))
         return;
     auto renomeado = std::make_shared<TZamDadosItem>(registro->host());
     renomeado->Setnome(*nomeNovo);

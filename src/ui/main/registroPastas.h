@@ -4,6 +4,7 @@
 #include "launcher/zamcon.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,7 +41,8 @@ public:
     // the one new entry; a missing file starts empty.
     void registrar(const TZamDadosHostPtr &host);
 
-    // The catalogue of host, scanned first when the folder has none.
+    // The catalogue of host, scanned first when the folder has none. The catalogue shown until
+    // now goes first: when this one fails (a blank path among the reasons) none is shown.
     void carregarCatalogo(const TZamDadosHostPtr &host);
     // The catalogue's folder scanned again, every new database with the default port.
     void buscarBases();
@@ -48,6 +50,17 @@ public:
     bool atualizarBases();
     // Every record of the catalogue shown, in no particular order.
     std::vector<TZamDadosItemPtr> registros() const;
+
+    // What the window says of the names left out of the catalogue shown, for not being a
+    // database's: by its load (lines of the file) and by its last scan (folders of
+    // ZAM_DADOS). A line for under the list and, for its tooltip, the names; both empty when
+    // nothing was left out.
+    struct TAvisoIgnoradas
+    {
+        QString texto;
+        QString detalhes;
+    };
+    TAvisoIgnoradas avisoIgnoradas() const;
     // A job renamed the folder of registro to nomeNovo (nothing when it could not): the
     // refresh at the end finds the folder under its new name, and a record waiting there
     // keeps the port the user gave the database, which a new one would lose.
@@ -72,4 +85,6 @@ private:
     TZamcon FZamcon;
     std::vector<TZamDadosHostPtr> FHostsCombo;
     TZamDadosHostPtr FHostAvulso;
+    // The folders the last scan of the catalogue shown left out.
+    QStringList FPastasIgnoradas;
 };

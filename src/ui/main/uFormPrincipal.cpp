@@ -164,7 +164,13 @@ void TForm1::criarControles()
     auto *faixa = new QWidget(this);
     faixa->setFixedHeight(23);
     auto *layoutFaixa = new QHBoxLayout(faixa);
-    layoutFaixa->setContentsMargins(0, 0, 8, 0);
+    layoutFaixa->setContentsMargins(13, 0, 8, 0);
+    // The names the catalogue's load or scan left out, told on the window and not only on
+    // standard error; the names in the tooltip. Hidden while there are none.
+    lbIgnoradas = new QLabel(faixa);
+    lbIgnoradas->setObjectName(QStringLiteral("lbIgnoradas"));
+    lbIgnoradas->hide();
+    layoutFaixa->addWidget(lbIgnoradas);
     lbTamanho = new QLabel(QStringLiteral("0 Gb"), faixa);
     lbTamanho->setObjectName(QStringLiteral("lbTamanho"));
     lbTamanho->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -373,10 +379,18 @@ TZamDadosHostPtr TForm1::hostSelecionado()
 
 void TForm1::carregarPasta()
 {
-    FPastas.carregarCatalogo(hostSelecionado());
-    // The jobs' cells belong to the records of the catalogue shown until now.
+    std::exception_ptr erro;
+    try {
+        FPastas.carregarCatalogo(hostSelecionado());
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    // The jobs' cells belong to the records of the catalogue shown until now. A folder that
+    // did not load shows what the registry holds now, not the rows of the folder before.
     FLinhas.esquecerCelulas();
     preencherLista();
+    if (erro)
+        std::rethrow_exception(erro);
 }
 
 void TForm1::atualizarBases()
@@ -387,6 +401,8 @@ void TForm1::atualizarBases()
 
 void TForm1::btnAtualizarClick()
 {
+    // A blank path box names no folder: not even the one shown before is scanned.
+    TZamDadosHost::exigirCompartilhamento(ComboBox1->currentText());
     atualizarBases();
     if (!Edit1->text().isEmpty())
         mostrarEntrar();
@@ -418,7 +434,7 @@ bool TForm1::ehRemotoComCatalogo() const
     // A network folder with a catalogue is shown from the catalogue alone.
     const QString texto = ComboBox1->currentText();
     return texto.contains(QStringLiteral("\\\\")) &&
-           QFileInfo(caminhoLocal(juntarCaminho(texto, TZamDadosList::nomeArquivo))).isFile();
+           QFileInfo(caminhoLocal(TZamDadosList::arquivoDe(texto))).isFile();
 }
 
 void TForm1::focoMudou(QWidget *antigo, QWidget *novo)
@@ -437,6 +453,12 @@ void TForm1::ComboBox1Exit()
         return;
     FPerguntando = true;
     const auto fim = qScopeGuard([this]() { FPerguntando = false; });
+
+    // A blank box names no folder: there is no server path to ask for, and the load says so.
+    if (TZamDadosHost::semCompartilhamento(ComboBox1->currentText())) {
+        ComboBox1Select();
+        return;
+    }
 
     const std::optional<QString> resposta =
         dialogos().pedirTexto(this, tituloCaminho,
@@ -514,6 +536,10 @@ void TForm1::preencherLista()
     // The title and the total are the whole catalogue's.
     mostrarTitulo();
     lbTamanho->setText(FLinhas.tamanhoTotal());
+    const TRegistroPastas::TAvisoIgnoradas aviso = FPastas.avisoIgnoradas();
+    lbIgnoradas->setText(aviso.texto);
+    lbIgnoradas->setToolTip(aviso.detalhes);
+    lbIgnoradas->setVisible(!aviso.texto.isEmpty());
 }
 
 void TForm1::filtrarLinhas()

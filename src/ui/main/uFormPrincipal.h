@@ -175,6 +175,7 @@ private:
     QLineEdit *Edit1 = nullptr;
     TZamListView *ZamListView1 = nullptr;
     QLabel *lbTamanho = nullptr;
+    QLabel *lbIgnoradas = nullptr;
     QToolButton *btnOpcoes = nullptr;
     TZamLabelLink *ZamLabelLink1 = nullptr;
     QPushButton *btnEntrar = nullptr;

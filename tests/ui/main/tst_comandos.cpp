@@ -37,6 +37,8 @@ private Q_SLOTS:
     void novaBaseNomesInseguros_data();
     void novaBaseNomesInseguros();
     void semLinhas();
+    void caixaDePastaEmBranco_data();
+    void caixaDePastaEmBranco();
     void copiarParaMimDuasVezes();
     void copiarParaMimMostraACopia_data();
     void copiarParaMimMostraACopia();
@@ -152,6 +154,49 @@ void TestComandos::semLinhas()
     for (const char *nome : {"mnNovaBase", "mnCopiar", "mnAbrirPasta"})
         acao(nome)->trigger();
     QCOMPARE(erros(), QStringList(3, "Selecione um item."));
+}
+
+void TestComandos::caixaDePastaEmBranco_data()
+{
+    QTest::addColumn<QString>("acao");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("Nova Base, empty box") << "mnNovaBase"
+                                          << "";
+    QTest::newRow("Nova Base, blanks") << "mnNovaBase"
+                                       << "   ";
+    QTest::newRow("Abrir Pasta, empty box") << "mnAbrirPasta"
+                                            << "";
+}
+
+// The box cleared while the list still shows a folder's databases: a command on one of them
+// makes no path from the blank box, which would be the root of the disk or a folder of the
+// current one (the program's); here that folder has a ZAM_DADOS, for a command to write in.
+void TestComandos::caixaDePastaEmBranco()
+{
+    QFETCH(QString, acao);
+    QFETCH(QString, texto);
+    criarBase("MODELO");
+    const QString zamDadosDoTexto = programa() + "/" + texto + "/ZAM_DADOS";
+    if (!texto.isEmpty())
+        QVERIFY(QDir().mkpath(zamDadosDoTexto));
+    abrir();
+    QDesktopServices::setUrlHandler("file", this, "abrirUrl");
+    const auto fim = qScopeGuard([] { QDesktopServices::unsetUrlHandler("file"); });
+    const QStringList antes = conteudoDaPasta(programa());
+    lista()->setSelectedIndex(0);
+    combo()->setEditText(texto);
+    if (acao == "mnNovaBase") {
+        FDialogos->responderPergunta(true);
+        FDialogos->responderTexto(QString("NOVA"));
+    }
+    this->acao(qPrintable(acao))->trigger();
+    QCOMPARE(erros(), QStringList{u"O caminho da pasta de dados está em branco: informe a pasta "
+                                  u"que tem a pasta ZAM_DADOS."_qs});
+    QCOMPARE(FUrls, QList<QUrl>());
+    QCOMPARE(conteudoDaPasta(programa()), antes);
+    if (!texto.isEmpty())
+        QCOMPARE(conteudoDaPasta(zamDadosDoTexto), QStringList());
+    QVERIFY(!QFile::exists(pastaBase("NOVA")));
 }
 
 void TestComandos::copiarParaMimDuasVezes()

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void teclaMenuComoNoX11();
     void espacoApertaOBotao();
     void atualizarMantemPortasERemove();
+    void pastasIgnoradasNaJanela();
     void fecharListaRecarrega();
     void pastaDeRedeComCatalogo_data();
     void pastaDeRedeComCatalogo();
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void pastaDigitadaPerguntas();
     void pastaAusenteAvisa_data();
     void pastaAusenteAvisa();
+    void pastaEmBranco_data();
+    void pastaEmBranco();
     void entrar_data();
     void entrar();
     void entrarSemItem();
@@ -589,6 +592,34 @@ void TestFormPrincipal::atualizarMantemPortasERemove()
     QVERIFY(erros().isEmpty());
 }
 
+// Folders the scan leaves out for their names are told in the window, under the list, with
+// their names in the tooltip; the line goes once a scan leaves nothing out.
+void TestFormPrincipal::pastasIgnoradasNaJanela()
+{
+    criarBase("A");
+    criarBase("B\\C");
+    criarBase("D\nE");
+    criarBase("F\tG");
+    abrir();
+    auto *aviso = FForm->findChild<QLabel *>("lbIgnoradas");
+    QVERIFY(aviso);
+    QCOMPARE(linhas(), QStringList{"A"});
+    QVERIFY(aviso->isVisible());
+    QCOMPARE(aviso->text(), u"3 pastas ignoradas (nomes inválidos)"_qs);
+    QVERIFY2(aviso->toolTip().contains("\"B\\C\"\n\"D\\nE\"\n\"F\\tG\""),
+             qPrintable(aviso->toolTip()));
+    QVERIFY(erros().isEmpty());
+
+    for (const char *pasta : {"B\\C", "D\nE"})
+        QVERIFY(QDir(dados() + "/ZAM_DADOS/" + pasta).removeRecursively());
+    QTest::mouseClick(botao("btnAtualizar"), Qt::LeftButton);
+    QCOMPARE(aviso->text(), u"1 pasta ignorada (nome inválido)"_qs);
+    QVERIFY(QDir(dados() + "/ZAM_DADOS/F\tG").removeRecursively());
+    QTest::mouseClick(botao("btnAtualizar"), Qt::LeftButton);
+    QVERIFY(aviso->isHidden());
+    QCOMPARE(linhas(), QStringList{"A"});
+}
+
 void TestFormPrincipal::fecharListaRecarrega()
 {
     criarBase("A");
@@ -749,6 +780,54 @@ void TestFormPrincipal::pastaAusenteAvisa()
     QCOMPARE(combo()->currentText(), dados(pasta));
     // A folder without databases is not added to the list of data folders.
     QCOMPARE(lerArquivo(programa() + "/ZamDados.Hosts.txt"), hostsAntes);
+}
+
+void TestFormPrincipal::pastaEmBranco_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("digitada");
+    QTest::newRow("box cleared, Tab") << "" << true;
+    QTest::newRow("blanks typed, Tab") << "   " << true;
+    QTest::newRow("blanks on the command line") << "   " << false;
+    QTest::newRow("empty on the command line") << "" << false;
+}
+
+// A blank path box names no folder (empty, the root of the disk; blanks, a folder of the
+// current one, the program's): the window says so, asks nothing, lists nothing, and neither
+// the load nor "Atualizar" scans or writes anything.
+void TestFormPrincipal::pastaEmBranco()
+{
+    QFETCH(QString, texto);
+    QFETCH(bool, digitada);
+    criarBase("A");
+    const bool raizComCatalogo = QFile::exists("/ZamDados.csv");
+    const QString semPasta = u"O caminho da pasta de dados está em branco: informe a pasta que "
+                             u"tem a pasta ZAM_DADOS."_qs;
+    if (digitada) {
+        abrir({dados()});
+        QCOMPARE(linhas(), QStringList{"A"});
+        combo()->setFocus();
+        combo()->lineEdit()->selectAll();
+        teclar(Qt::Key_Backspace);
+        QTest::keyClicks(combo()->lineEdit(), texto);
+        teclar(Qt::Key_Tab);
+    } else {
+        abrir({texto});
+    }
+    QTRY_COMPARE(erros(), QStringList{semPasta});
+    QTest::qWait(20);
+    QCOMPARE(FDialogos->chamadas.size(), size_t(1));
+    QCOMPARE(combo()->currentText(), texto);
+    QCOMPARE(linhas(), QStringList());
+    const QStringList programaAntes = conteudoDaPasta(programa());
+    const QStringList dadosAntes = conteudoDaPasta(dados());
+
+    QTest::mouseClick(botao("btnAtualizar"), Qt::LeftButton);
+    QCOMPARE(erros(), QStringList({semPasta, semPasta}));
+    QCOMPARE(linhas(), QStringList());
+    QCOMPARE(conteudoDaPasta(programa()), programaAntes);
+    QCOMPARE(conteudoDaPasta(dados()), dadosAntes);
+    QVERIFY(raizComCatalogo || !QFile::exists("/ZamDados.csv"));
 }
 
 void TestFormPrincipal::entrar_data()

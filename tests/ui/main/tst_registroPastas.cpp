@@ -22,7 +22,11 @@ private Q_SLOTS:
     void avulsoMantidoEnquantoOTextoFica();
     void registrarReleListaQueFaltava();
     void listaCurtaMantidaSemRegravar();
+    void listaUtf16RegravadaSemMudarNomes();
     void catalogoVarridoSoSemArquivo();
+    void pastaEmBrancoDescartaCatalogo();
+    void avisoDeNomesIgnorados_data();
+    void avisoDeNomesIgnorados();
     void pastaRenomeada_data();
     void pastaRenomeada();
 
@@ -139,6 +143,26 @@ void TestRegistroPastas::listaCurtaMantidaSemRegravar()
     QCOMPARE(lerArquivo(hosts()), QByteArray("/srv/a\r\n/srv/b\r\n"));
 }
 
+// A short list in UTF-16 whose share holds a lone half of a surrogate pair (NTFS allows
+// one): the start-up rewrite keeps the share as read, and the next start finds it again.
+void TestRegistroPastas::listaUtf16RegravadaSemMudarNomes()
+{
+    const QString compartilhamento = u"d:\\Caf"_qs + QChar(0xD83D) + u"\\dados"_qs;
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar c : compartilhamento + "\r\n")
+        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    escreverArquivo(hosts(), bytes);
+
+    TRegistroPastas registro(programa());
+    registro.carregarHosts();
+    TRegistroPastas depois(programa());
+    depois.carregarHosts();
+    depois.ordenarLinhas();
+    QCOMPARE(depois.hostsDasLinhas().size(), std::size_t(1));
+    QCOMPARE(depois.hostsDasLinhas()[0]->compartilhamento(), compartilhamento);
+    QCOMPARE(depois.hostsDasLinhas()[0]->path(), TZamDadosHost::caminhoPadrao);
+}
+
 // A folder without a catalogue is scanned (with zamcon.ini's port) and the catalogue
 // written; a folder with one is shown from it until it is refreshed.
 void TestRegistroPastas::catalogoVarridoSoSemArquivo()
@@ -161,6 +185,92 @@ void TestRegistroPastas::catalogoVarridoSoSemArquivo()
     QCOMPARE(registro.FZamDadosList->items().keys(), QStringList({"ALFA", "BETA"}));
 }
 
+// A blank path box loads nothing, and the catalogue shown until then goes: a refresh would
+// otherwise scan and write the folder shown before under a blank path.
+void TestRegistroPastas::pastaEmBrancoDescartaCatalogo()
+{
+    criarBase("pasta", "ALFA");
+    TRegistroPastas registro(programa());
+    registro.carregarCatalogo(registro.hostPara(-1, dados("pasta")));
+    QCOMPARE(registro.registros().size(), std::size_t(1));
+    QVERIFY(QDir::setCurrent(programa()));
+    const auto fim = qScopeGuard([] { QDir::setCurrent(QDir::tempPath()); });
+
+    try {
+        registro.carregarCatalogo(registro.hostPara(-1, "  "));
+        QFAIL("a blank path must not be loaded");
+    } catch (const EZamErro &e) {
+        QCOMPARE(e.mensagem(), QString(u"O caminho da pasta de dados está em branco: informe a "
+                                       u"pasta que tem a pasta ZAM_DADOS"_qs));
+    }
+    QVERIFY(!registro.FZamDadosList);
+    QVERIFY(registro.registros().empty());
+    QVERIFY(!registro.atualizarBases());
+    QVERIFY(conteudoDaPasta(programa()).isEmpty());
+}
+
+void TestRegistroPastas::avisoDeNomesIgnorados_data()
+{
+    // Database folders, the catalogue's lines (none: no catalogue, the load scans), and
+    // whether the catalogue is refreshed after the load.
+    QTest::addColumn<QStringList>("pastas");
+    QTest::addColumn<QByteArray>("catalogo");
+    QTest::addColumn<bool>("atualizar");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("detalhes");
+
+    const QString regra = u"Um nome de base não pode ser vazio, \".\" nem \"..\", nem ter \"/\", "
+                          u"\"\\\" ou um caractere de controle (como uma quebra de linha)."_qs;
+    const QByteArray linhaA("A,\"01/01/2000 00:00\",0,3050\r\n");
+    QTest::newRow("nothing left out")
+        << QStringList{"A"} << QByteArray() << false << QString() << QStringList();
+    QTest::newRow("one folder, by the first scan")
+        << QStringList{"A", "B\\C"} << QByteArray() << false
+        << u"1 pasta ignorada (nome inválido)"_qs
+        << QStringList{"Pastas ignoradas em ZAM_DADOS:", "\"B\\C\"", regra};
+    QTest::newRow("folders, by the refresh")
+        << QStringList{"A", "B\\C", "D\nE", "F\tG"} << linhaA << true
+        << u"3 pastas ignoradas (nomes inválidos)"_qs
+        << QStringList{"Pastas ignoradas em ZAM_DADOS:", "\"B\\C\"", "\"D\\nE\"", "\"F\\tG\"",
+                       regra};
+    QTest::newRow("a loaded catalogue is not scanned")
+        << QStringList{"A", "B\\C"} << linhaA << false << QString() << QStringList();
+    QTest::newRow("catalogue lines and a folder")
+        << QStringList{"A", "B\\C"}
+        << linhaA + "../../outra/ZAM_DADOS/CLI001,x,0,3050\r\n\"D\tE\",x,0,3050\r\n"
+        << true
+        << u"1 pasta ignorada (nome inválido); 2 linhas do catálogo ignoradas (nomes inválidos)"_qs
+        << QStringList{"Pastas ignoradas em ZAM_DADOS:",
+                       "\"B\\C\"",
+                       u"Linhas ignoradas do catálogo:"_qs,
+                       "linha 2: \"../../outra/ZAM_DADOS/CLI001\"",
+                       "linha 3: \"D\\tE\"",
+                       regra};
+}
+
+// What the window shows of the names left out, from the load of the catalogue shown and its
+// last scan; nothing when none was.
+void TestRegistroPastas::avisoDeNomesIgnorados()
+{
+    QFETCH(QStringList, pastas);
+    QFETCH(QByteArray, catalogo);
+    QFETCH(bool, atualizar);
+    for (const QString &pasta : pastas)
+        criarBase("pasta", pasta);
+    if (!catalogo.isEmpty())
+        escreverArquivo(dados("pasta") + "/ZamDados.csv", catalogo);
+    TRegistroPastas registro(programa());
+    registro.carregarCatalogo(registro.hostPara(-1, dados("pasta")));
+    if (atualizar)
+        QVERIFY(registro.atualizarBases());
+
+    const TRegistroPastas::TAvisoIgnoradas aviso = registro.avisoIgnoradas();
+    QTEST(aviso.texto, "texto");
+    QFETCH(QStringList, detalhes);
+    QCOMPARE(aviso.detalhes, detalhes.join(u'\n'));
+    QCOMPARE(registro.registros().size(), std::size_t(1));
+}
+
 void TestRegistroPastas::pastaRenomeada_data()
 {
     QTest::addColumn<QString>("nomeNovo");
@@ -176,6 +286,8 @@ void TestRegistroPastas::pastaRenomeada_data()
         << "CLIENTE" << false << QStringList({"CLIENTE"}) << quint32(3071);
     QTest::newRow("another folder's catalogue shown")
         << "CLIENTE-SP" << true << QStringList({"CLIENTE"}) << quint32(0);
+    QTest::newRow("new name that is no single folder")
+        << "../outra/ZAM_DADOS/CLIENTE" << false << QStringList({"CLIENTE"}) << quint32(0);
 }
 
 // The catalogue shown learns the new name with the database's port, date and size; the old

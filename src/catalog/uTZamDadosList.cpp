@@ -33,21 +33,6 @@ QString nomeDoServidor(const QString &compartilhamento)
     return compartilhamento.mid(2, fim - 2);
 }
 
-// Writes the lines as gravarLinhasTexto does, but a text that holds a lone half of a
-// surrogate pair (read from a UTF-16 file: NTFS names may hold one) is written in UTF-16,
-// as it was read. UTF-8 has no form for it and would put a "?" in its place, renaming a data
-// folder or a database without a word.
-void gravarLinhasSemPerda(const QString &fileName, const QStringList &linhas)
-{
-    QString texto;
-    for (const QString &linha : linhas)
-        texto += linha + QStringLiteral("\r\n");
-    if (texto.isValidUtf16())
-        gravarLinhasTexto(fileName, linhas);
-    else
-        gravarBytes(fileName, codificarTexto(texto, TCodificacaoTexto::Utf16LE));
-}
-
 template <typename Map, typename Ptr> void inserirUnico(Map &items, const QString &chave, Ptr valor)
 {
     if (items.contains(chave))
@@ -299,7 +284,7 @@ void TZamDadosHostList::save()
             linhas.append(linha);
         }
     }
-    gravarLinhasSemPerda(FFileName, linhas);
+    gravarLinhasTexto(FFileName, linhas);
 }
 
 // ---- TZamDadosList ----
@@ -388,7 +373,7 @@ void TZamDadosList::save()
             citados.append(citarCampo(campo));
         linhas.append(citados.join(u','));
     }
-    gravarLinhasSemPerda(FFileName, linhas);
+    gravarLinhasTexto(FFileName, linhas);
 }
 
 QStringList TZamDadosList::dividirCampos(const QString &linha)

@@ -180,6 +180,13 @@ void gravarLinhasTexto(const QString &fileName, const QStringList &linhas)
     QString texto;
     for (const QString &linha : linhas)
         texto += linha + QStringLiteral("\r\n");
+    // A lone half of a surrogate pair (read from a UTF-16 file: NTFS names may hold one) has
+    // no UTF-8 form, which would put a "?" in its place and rename a data folder or a
+    // database without a word: UTF-16 keeps it as it was read.
+    if (!texto.isValidUtf16()) {
+        gravarBytes(fileName, codificarTexto(texto, TCodificacaoTexto::Utf16LE));
+        return;
+    }
     if (cabeEmAnsi(texto)) {
         const QByteArray ansi = codificarAnsi(texto);
         // Windows-1252 text whose first bytes are those of a byte-order mark ("ÿþ", "þÿ",

@@ -83,11 +83,17 @@ int inteiroPositivo(const QString &texto, const QString &opcao)
 // with a warning when it is not valid UTF-8.
 QString lerArquivoTexto(const QString &arquivo)
 {
-    QFile entrada;
     const bool padrao = arquivo == u"-";
     const QString nome = padrao ? QStringLiteral("a entrada padrão") : arquivo;
-    if (padrao ? !entrada.open(stdin, QIODevice::ReadOnly)
-               : (entrada.setFileName(arquivo), !entrada.open(QIODevice::ReadOnly)))
+    QFile entrada;
+    bool aberta;
+    if (padrao) {
+        aberta = entrada.open(stdin, QIODevice::ReadOnly);
+    } else {
+        entrada.setFileName(arquivo);
+        aberta = entrada.open(QIODevice::ReadOnly);
+    }
+    if (!aberta)
         throw EUso(QStringLiteral("Não foi possível ler %1: %2").arg(nome, entrada.errorString()));
     const QByteArray bytes = entrada.readAll();
     if (entrada.error() != QFileDevice::NoError)
@@ -354,8 +360,7 @@ void concluirSaida(TGravadorResultados &gravador, TDestinoSaida &destino)
         destino.concluir();
     } catch (const EZamErro &erro) {
         destino.descartar();
-        if (sinaisRecebidos() > 0 &&
-            destino.errorString().endsWith(TDestinoSaida::motivoInterrompido))
+        if (destino.interrompido())
             throw EGravacao(destino.ehSaidaPadrao()
                                 ? QStringLiteral("Interrompido durante a gravação da saída.")
                                 : QStringLiteral("Interrompido: %1 ficou como estava.")

@@ -81,7 +81,8 @@ qint64 TDestinoSaida::writeData(const char *dados, qint64 tamanho)
     if (FFalhou)
         return -1;
     if (FInterromper && FInterromper()) {
-        falhar(motivoInterrompido);
+        FInterrompido = true;
+        falhar(QStringLiteral("interrompido"));
         return -1;
     }
     FBuffer.append(dados, qsizetype(tamanho));

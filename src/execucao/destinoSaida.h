@@ -41,7 +41,8 @@ public:
     {
         FInterromper = std::move(interromper);
     }
-    static inline const QString motivoInterrompido = QStringLiteral("interrompido");
+    // Whether the writing stopped because that test said so.
+    bool interrompido() const { return FInterrompido; }
 
     bool flush();
     bool isSequential() const override { return true; }
@@ -61,4 +62,5 @@ private:
     QByteArray FBuffer;
     std::function<bool()> FInterromper;
     bool FFalhou = false;
+    bool FInterrompido = false;
 };

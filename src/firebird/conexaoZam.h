@@ -51,7 +51,7 @@ struct TCampoZam
 // released what it had opened. Every failure throws EZamErro with the client library's or
 // the server's own message text, its lines joined by "\n"; the checks made here have texts
 // of their own: a text that is not one query that only reads (see somenteLeitura.h), SQL
-// text that Windows-1252 cannot hold, a host that does not complete the TCP connection
+// text that Windows-1252 cannot hold, a port outside 1-65535 ("Porta inválida: N"), a host that does not complete the TCP connection
 // within tempoLimiteConexao, and a cancelled query. No login dialog is ever shown: the user
 // and password are fixed.
 //

@@ -54,8 +54,9 @@ private Q_SLOTS:
         QCOMPARE(falhou, interromperApos >= 0);
         QCOMPARE(destino.falhou(), falhou);
         if (falhou) {
-            QVERIFY2(destino.errorString().endsWith(TDestinoSaida::motivoInterrompido),
-                     qPrintable(destino.errorString()));
+            QVERIFY(destino.interrompido());
+            QCOMPARE(destino.errorString(),
+                     QStringLiteral("Não foi possível gravar %1: interrompido").arg(arquivo));
             QVERIFY_THROWS_EXCEPTION(EZamErro, destino.concluir());
         } else if (descartar) {
             destino.descartar();

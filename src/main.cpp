@@ -2,13 +2,11 @@
 #include "jobs/trabalhador.h"
 #include "platform/ambienteC.h"
 #include "platform/caminhos.h"
+#include "platform/traducaoQt.h"
 #include "ui/main/uFormPrincipal.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,26 +15,6 @@ namespace {
 
 // From the first SIGINT or SIGTERM to the end of the process, at most.
 constexpr int prazoAoSinalMs = 2800;
-
-// Standard buttons read as the user's system would show them ("Sim", "Não", "Cancelar"):
-// Qt's own Portuguese translation, the copy installed with the program first
-// (PREFIX/share/zamdados/translations beside PREFIX/bin), else the system's.
-void carregarTraducao(QCoreApplication &app)
-{
-    if (QLocale().language() != QLocale::Portuguese)
-        return;
-    auto *tradutor = new QTranslator(&app);
-    const QString pastas[] = {QCoreApplication::applicationDirPath() +
-                                  QStringLiteral("/../share/zamdados/translations"),
-                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
-    for (const QString &pasta : pastas) {
-        if (tradutor->load(QStringLiteral("qtbase_pt_BR"), pasta)) {
-            QCoreApplication::installTranslator(tradutor);
-            return;
-        }
-    }
-    delete tradutor;
-}
 
 // Whether the command line asks for the help text, which needs no display.
 bool pedeAjuda(int argc, char *argv[])
@@ -89,12 +67,12 @@ int main(int argc, char *argv[])
     if (pedeAjuda(argc, argv)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("ZamDados"));
-        carregarTraducao(app);
+        carregarTraducaoQt(app, false);
         lerArgumentos();
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZamDados"));
-    carregarTraducao(app);
+    carregarTraducaoQt(app, false);
     const QStringList argumentos = lerArgumentos();
     garantirCaracteresUtf8();
 

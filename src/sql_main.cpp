@@ -11,6 +11,7 @@
 #include "platform/arquivoTexto.h"
 #include "platform/caminhos.h"
 #include "platform/erros.h"
+#include "platform/traducaoQt.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -113,15 +114,17 @@ TOpcoes lerOpcoes(const QStringList &argumentos)
     leitor.setApplicationDescription(QStringLiteral(
         "Executa uma consulta SQL (só SELECT) em todas as bases do catálogo de uma pasta de "
         "dados e mostra os resultados.\n\n"
-        "Saída: 0 quando todas as bases responderam, 1 quando alguma falhou ou foi cancelada, "
-        "2 para uso incorreto, catálogo ilegível ou texto recusado, 3 quando a saída não pôde "
-        "ser gravada por inteiro, 130 após Ctrl+C, 143 após SIGTERM.\n\n"
+        "Status de saída: 0 quando todas as bases responderam, 1 quando alguma falhou ou foi "
+        "cancelada, 2 para uso incorreto, catálogo ilegível ou texto recusado, 3 quando a "
+        "saída não pôde ser gravada por inteiro, 130 após Ctrl+C, 143 após SIGTERM.\n\n"
         "ZamDados.Hosts.txt e zamcon.ini ficam na pasta do programa; quando o programa não pode "
         "gravar nela (instalado em /usr, por exemplo), ficam na pasta dada pela variável de "
         "ambiente ZAMDADOS_PASTA."));
     leitor.addHelpOption();
+    leitor.addVersionOption();
     leitor.addPositionalArgument(QStringLiteral("SQL"),
-                                 QStringLiteral("O texto da consulta (ou use --arquivo)."));
+                                 QStringLiteral("O texto da consulta (ou use --arquivo)."),
+                                 QStringLiteral("[SQL]"));
     const QCommandLineOption pasta({"p", "pasta"},
                                    QStringLiteral("Pasta de dados (compartilhamento) cujo catálogo "
                                                   "usar; padrão: a que a janela abre ao iniciar, "
@@ -135,7 +138,8 @@ TOpcoes lerOpcoes(const QStringList &argumentos)
                                      QStringLiteral("base ou resultado (padrão: base)."),
                                      QStringLiteral("base|resultado"), QStringLiteral("base"));
     const QCommandLineOption formato({"f", "formato"},
-                                     QStringLiteral("tabela, csv ou jsonl (padrão: tabela)."),
+                                     QStringLiteral("Formato da saída: tabela, csv ou jsonl "
+                                                    "(padrão: tabela)."),
                                      QStringLiteral("tabela|csv|jsonl"), QStringLiteral("tabela"));
     const QCommandLineOption saida({"o", "saida"},
                                    QStringLiteral("Grava a saída no arquivo em vez da saída "
@@ -166,6 +170,14 @@ TOpcoes lerOpcoes(const QStringList &argumentos)
         throw EUso(leitor.errorText());
     if (leitor.isSet(QStringLiteral("help"))) {
         std::fputs(leitor.helpText().toLocal8Bit().constData(), stdout);
+        std::exit(saidaOk);
+    }
+    if (leitor.isSet(QStringLiteral("version"))) {
+        std::fputs(QStringLiteral("zamdados-sql %1\n")
+                       .arg(QCoreApplication::applicationVersion())
+                       .toLocal8Bit()
+                       .constData(),
+                   stdout);
         std::exit(saidaOk);
     }
 
@@ -314,10 +326,10 @@ public:
             }
         }
         if (FProgresso)
-            avisar(QStringLiteral("\r%1/%2 bases, %3 falhas")
+            avisar(QStringLiteral("\r%1/%2 · %3")
                        .arg(FConcluidas)
-                       .arg(FTotal)
-                       .arg(FFalhas));
+                       .arg(contagem(FTotal, QStringLiteral("base"), QStringLiteral("bases")),
+                            contagem(FFalhas, QStringLiteral("falha"), QStringLiteral("falhas"))));
     }
 
     void execucaoConcluida(const TResumoExecucao &resumo) override
@@ -421,6 +433,10 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zamdados-sql"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZAMDADOS_VERSAO));
+    // Every text of this program is Portuguese: so are the parser's own ("Uso:", "Opções:",
+    // its errors), whatever the locale.
+    carregarTraducaoQt(app, true);
     garantirCaracteresUtf8();
     // Ctrl+C and SIGTERM cancel the running statements on the servers first (every database
     // has ended within 3 s); the output is then completed or left as it was (see

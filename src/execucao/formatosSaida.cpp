@@ -167,9 +167,9 @@ void TGravadorResultados::concluirPorBase()
                              .arg(r.nome, QString(r.erro).replace(u'\n', QStringLiteral("\n  "))));
                 continue;
             }
-            escrever(QStringLiteral("%1: %2 linhas, %3 ms\n")
-                         .arg(r.nome)
-                         .arg(r.linhas.size())
+            escrever(QStringLiteral("%1: %2, %3 ms\n")
+                         .arg(r.nome, contagem(qint64(r.linhas.size()), QStringLiteral("linha"),
+                                               QStringLiteral("linhas")))
                          .arg(r.ms));
             std::vector<QStringList> linhas{r.campos};
             linhas.insert(linhas.end(), r.linhas.begin(), r.linhas.end());

@@ -3,15 +3,21 @@
 #include "execucao/textoCampo.h"
 #include "firebird/conexaoZam.h"
 
+QString contagem(qint64 n, const QString &singular, const QString &plural)
+{
+    return QString::number(n) + u' ' + (n == 1 ? singular : plural);
+}
+
 QString TResumoExecucao::texto() const
 {
     // A database the user stopped did not fail: the two are counted apart.
-    QString texto = QStringLiteral("%1 bases · %2 com resultado · %3 falhas")
-                        .arg(bases)
-                        .arg(comResultado)
-                        .arg(falhas - canceladas);
+    QString texto =
+        contagem(bases, QStringLiteral("base"), QStringLiteral("bases")) +
+        QStringLiteral(" · %1 com resultado · ").arg(comResultado) +
+        contagem(falhas - canceladas, QStringLiteral("falha"), QStringLiteral("falhas"));
     if (canceladas > 0)
-        texto += QStringLiteral(" · %1 canceladas").arg(canceladas);
+        texto += QStringLiteral(" · ") +
+                 contagem(canceladas, QStringLiteral("cancelada"), QStringLiteral("canceladas"));
     return texto + QStringLiteral(" · %1 s").arg(QLocale().toString(double(ms) / 1000.0, 'f', 1));
 }
 

@@ -46,6 +46,9 @@ struct TResumoExecucao
     QString texto() const;
 };
 
+// "1 base", "0 bases", "2 bases": a count and its noun in the right number.
+QString contagem(qint64 n, const QString &singular, const QString &plural);
+
 // The text of the one box that reports a run's failures: "Falharam f de m bases:" and a line
 // "nome: mensagem" per failure, the first ones only when there are very many.
 QString textoDasFalhas(const std::vector<std::pair<QString, QString>> &falhas, int total);

@@ -108,7 +108,7 @@ private Q_SLOTS:
         QVERIFY(processo.waitForFinished(120000));
         const QString erros = QString::fromUtf8(processo.readAllStandardError());
         QCOMPARE(processo.exitCode(), 0);
-        QVERIFY2(erros.contains(QStringLiteral("1 bases · 1 com resultado · 0 falhas")),
+        QVERIFY2(erros.contains(QStringLiteral("1 base · 1 com resultado · 0 falhas")),
                  qPrintable(erros));
         QVERIFY(QString::fromUtf8(processo.readAllStandardOutput())
                     .contains(QStringLiteral("7.4;2 \"x\"")));
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QFETCH(QStringList, argumentos);
         const TSaidaProcesso r = rodar(naPasta(argumentos << sqlUltimo));
         QCOMPARE(r.status, 1);
-        QVERIFY2(r.erros.contains(QStringLiteral("4 bases · 3 com resultado · 1 falhas")),
+        QVERIFY2(r.erros.contains(QStringLiteral("4 bases · 3 com resultado · 1 falha ·")),
                  qPrintable(r.erros));
         const QString tag = QTest::currentDataTag();
         if (tag == u"csv by database") {
@@ -149,7 +149,7 @@ private Q_SLOTS:
             QCOMPARE(linhas.filter(QStringLiteral("\"7.4;2 \"\"x\"\"\";1;Alfa")).size(), 1);
             QCOMPARE(linhas.filter(QStringLiteral(";1;Sem zamdef")).size(), 1);
         } else if (tag == u"table by database") {
-            QVERIFY2(r.saida.contains(QStringLiteral("Alfa: 1 linhas, ")), qPrintable(r.saida));
+            QVERIFY2(r.saida.contains(QStringLiteral("Alfa: 1 linha, ")), qPrintable(r.saida));
             QVERIFY(r.saida.contains(QStringLiteral("  ULTIMO\n  7.4;2 \"x\"\n")));
             QVERIFY(r.saida.contains(QStringLiteral("Sem zamdef: FALHOU\n")));
         } else {
@@ -184,7 +184,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("mensagem");
         QTest::newRow("all answer")
-            << QStringList{"-b", "ALF", sqlUltimo} << 0 << "1 bases · 1 com resultado · 0 falhas";
+            << QStringList{"-b", "ALF", sqlUltimo} << 0 << "1 base · 1 com resultado · 0 falhas";
         QTest::newRow("unknown option") << QStringList{"--xyz", sqlUltimo} << 2 << "xyz";
         QTest::newRow("bad format") << QStringList{"-f", "xml", sqlUltimo} << 2 << "--formato";
         QTest::newRow("no text") << QStringList{} << 2 << "Falta o texto SQL";
@@ -316,7 +316,7 @@ private Q_SLOTS:
         QCOMPARE(QProcess::execute(criar.takeFirst(), criar), 0);
         const TSaidaProcesso r = rodar(naPasta({"-b", "Alfa", "-o", alvo, sqlUltimo}));
         QVERIFY2(r.erros.contains(QStringLiteral("não é um arquivo comum")), qPrintable(r.erros));
-        QVERIFY2(!r.erros.contains(QStringLiteral("1 bases")), qPrintable(r.erros));
+        QVERIFY2(!r.erros.contains(QStringLiteral("com resultado")), qPrintable(r.erros));
         QCOMPARE(r.status, 2);
         struct stat depois;
         QCOMPARE(::lstat(QFile::encodeName(alvo).constData(), &depois), 0);
@@ -419,6 +419,50 @@ private Q_SLOTS:
         QCOMPARE(velho.readAll(), anterior);
         QCOMPARE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("saida.csv")});
+    }
+
+    // The help, the version and the parser's errors are Portuguese whatever the locale: no
+    // word of the parser's English texts, SQL optional in the usage line, the formats and the
+    // exit statuses under names of their own.
+    void ajudaEmPortugues_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("esperados");
+        const QStringList ajuda = {
+            "Uso:",     "[SQL]", "Opções:", "Argumentos:", "Formato da saída", "Status de saída",
+            "--version"};
+        for (const QString &lang : {QStringLiteral("C"), QStringLiteral("pt_BR.UTF-8")}) {
+            QTest::addRow("--help, LANG=%s", qPrintable(lang))
+                << lang << QStringList{"--help"} << 0 << ajuda;
+            QTest::addRow("unknown option, LANG=%s", qPrintable(lang))
+                << lang << QStringList{"--bogus", sqlUltimo} << 2
+                << QStringList{"Opção desconhecida 'bogus'."};
+            QTest::addRow("missing value, LANG=%s", qPrintable(lang))
+                << lang << QStringList{"-f"} << 2 << QStringList{"Faltando valor após '-f'."};
+            QTest::addRow("--version, LANG=%s", qPrintable(lang))
+                << lang << QStringList{"--version"} << 0 << QStringList{"zamdados-sql 0."};
+        }
+    }
+    void ajudaEmPortugues()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QStringList, argumentos);
+        QFETCH(int, status);
+        QFETCH(QStringList, esperados);
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.remove(QStringLiteral("LC_ALL"));
+        ambiente.remove(QStringLiteral("LANGUAGE"));
+        ambiente.insert(QStringLiteral("LANG"), lang);
+        const TSaidaProcesso r = rodar(argumentos, ambiente);
+        const QString texto = r.saida + r.erros;
+        for (const QString &esperado : esperados)
+            QVERIFY2(texto.contains(esperado), qPrintable(esperado + u'\n' + texto));
+        for (const char *ingles : {"Usage", "Options", "Arguments", "Displays", "Unknown",
+                                   "Missing", "version information"})
+            QVERIFY2(!texto.contains(QLatin1String(ingles)), qPrintable(texto));
+        QCOMPARE(r.status, status);
     }
 
     // --repetir runs only the databases an earlier output lists as failed.

@@ -10,15 +10,18 @@ QString contagem(qint64 n, const QString &singular, const QString &plural)
 
 QString TResumoExecucao::texto() const
 {
-    // A database the user stopped did not fail: the two are counted apart.
-    QString texto =
-        contagem(bases, QStringLiteral("base"), QStringLiteral("bases")) +
-        QStringLiteral(" · %1 com resultado · ").arg(comResultado) +
-        contagem(falhas - canceladas, QStringLiteral("falha"), QStringLiteral("falhas"));
-    if (canceladas > 0)
-        texto += QStringLiteral(" · ") +
-                 contagem(canceladas, QStringLiteral("cancelada"), QStringLiteral("canceladas"));
-    return texto + QStringLiteral(" · %1 s").arg(QLocale().toString(double(ms) / 1000.0, 'f', 1));
+    // A database the user stopped did not fail, and one that answered with no row did not
+    // fail either: each is counted apart.
+    const int falhasProprias = falhas - canceladas;
+    const int semLinhas = bases - comResultado - falhas;
+    return contagem(bases, QStringLiteral("base"), QStringLiteral("bases")) +
+           QStringLiteral(" · %1 com resultado · %2 sem linhas · ")
+               .arg(comResultado)
+               .arg(semLinhas) +
+           contagem(falhasProprias, QStringLiteral("falha"), QStringLiteral("falhas")) +
+           QStringLiteral(" · ") +
+           contagem(canceladas, QStringLiteral("cancelada"), QStringLiteral("canceladas")) +
+           QStringLiteral(" · %1 s").arg(QLocale().toString(double(ms) / 1000.0, 'f', 1));
 }
 
 QString textoDasFalhas(const std::vector<std::pair<QString, QString>> &falhas, int total)

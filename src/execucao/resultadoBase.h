@@ -41,8 +41,8 @@ struct TResumoExecucao
     qint64 ms = 0;
     bool cancelada = false;
 
-    // "m bases · k com resultado · f falhas · t s", f without the cancelled databases, which
-    // follow as "· c canceladas" when there are any.
+    // "m bases · k com resultado · s sem linhas · f falhas · c canceladas · t s": every
+    // database in one of the four counts, each noun in the right number.
     QString texto() const;
 };
 

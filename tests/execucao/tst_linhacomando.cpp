@@ -108,7 +108,8 @@ private Q_SLOTS:
         QVERIFY(processo.waitForFinished(120000));
         const QString erros = QString::fromUtf8(processo.readAllStandardError());
         QCOMPARE(processo.exitCode(), 0);
-        QVERIFY2(erros.contains(QStringLiteral("1 base · 1 com resultado · 0 falhas")),
+        QVERIFY2(erros.contains(QStringLiteral(
+                     "1 base · 1 com resultado · 0 sem linhas · 0 falhas · 0 canceladas")),
                  qPrintable(erros));
         QVERIFY(QString::fromUtf8(processo.readAllStandardOutput())
                     .contains(QStringLiteral("7.4;2 \"x\"")));
@@ -129,7 +130,8 @@ private Q_SLOTS:
         QFETCH(QStringList, argumentos);
         const TSaidaProcesso r = rodar(naPasta(argumentos << sqlUltimo));
         QCOMPARE(r.status, 1);
-        QVERIFY2(r.erros.contains(QStringLiteral("4 bases · 3 com resultado · 1 falha ·")),
+        QVERIFY2(r.erros.contains(QStringLiteral(
+                     "4 bases · 3 com resultado · 0 sem linhas · 1 falha · 0 canceladas ·")),
                  qPrintable(r.erros));
         const QString tag = QTest::currentDataTag();
         if (tag == u"csv by database") {
@@ -183,8 +185,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("argumentos");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("all answer")
-            << QStringList{"-b", "ALF", sqlUltimo} << 0 << "1 base · 1 com resultado · 0 falhas";
+        QTest::newRow("all answer") << QStringList{"-b", "ALF", sqlUltimo} << 0
+                                    << "1 base · 1 com resultado · 0 sem linhas · 0 falhas";
         QTest::newRow("unknown option") << QStringList{"--xyz", sqlUltimo} << 2 << "xyz";
         QTest::newRow("bad format") << QStringList{"-f", "xml", sqlUltimo} << 2 << "--formato";
         QTest::newRow("no text") << QStringList{} << 2 << "Falta o texto SQL";

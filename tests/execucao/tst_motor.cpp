@@ -257,6 +257,41 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(TMotorExecucao::trabalhadoresAtivos(), 0, 30000);
     }
 
+    // The summary puts every database in one count, each noun in the right number.
+    void textoDoResumo_data()
+    {
+        QTest::addColumn<int>("bases");
+        QTest::addColumn<int>("comResultado");
+        QTest::addColumn<int>("falhas");
+        QTest::addColumn<int>("canceladas");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("one of each")
+            << 4 << 1 << 2 << 1
+            << "4 bases · 1 com resultado · 1 sem linhas · 1 falha · 1 cancelada · 2,5 s";
+        QTest::newRow("one database") << 1 << 1 << 0 << 0
+                                      << "1 base · 1 com resultado · 0 sem linhas · 0 falhas · "
+                                         "0 canceladas · 2,5 s";
+        QTest::newRow("all cancelled") << 3 << 0 << 3 << 3
+                                       << "3 bases · 0 com resultado · 0 sem linhas · 0 falhas · "
+                                          "3 canceladas · 2,5 s";
+    }
+    void textoDoResumo()
+    {
+        QFETCH(int, bases);
+        QFETCH(int, comResultado);
+        QFETCH(int, falhas);
+        QFETCH(int, canceladas);
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        const auto local = qScopeGuard([]() { QLocale::setDefault(QLocale::c()); });
+        TResumoExecucao resumo;
+        resumo.bases = bases;
+        resumo.comResultado = comResultado;
+        resumo.falhas = falhas;
+        resumo.canceladas = canceladas;
+        resumo.ms = 2500;
+        QTEST(resumo.texto(), "texto");
+    }
+
     void listaVazia()
     {
         TSaidaGuardada saida;

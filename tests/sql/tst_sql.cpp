@@ -774,7 +774,7 @@ private Q_SLOTS:
         QVERIFY(dialogos.chamadas.empty());
         // Stopped by the user, not failed: counted apart.
         QVERIFY2(progresso->text().startsWith(
-                     QStringLiteral("40 bases · 0 com resultado · 0 falhas · 40 canceladas")),
+                     QStringLiteral("40 bases · 0 com resultado · 0 sem linhas · 0 falhas · 40 canceladas")),
                  qPrintable(progresso->text()));
         // The run's summary also stands under the list.
         auto *resumo = j.janela->findChild<QLabel *>("lblResumo");

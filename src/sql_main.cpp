@@ -139,7 +139,9 @@ TOpcoes lerOpcoes(const QStringList &argumentos)
                                      QStringLiteral("base|resultado"), QStringLiteral("base"));
     const QCommandLineOption formato({"f", "formato"},
                                      QStringLiteral("Formato da saída: tabela, csv ou jsonl "
-                                                    "(padrão: tabela)."),
+                                                    "(padrão: tabela). NULL é null em jsonl e um "
+                                                    "campo vazio em csv e tabela, como um texto "
+                                                    "vazio."),
                                      QStringLiteral("tabela|csv|jsonl"), QStringLiteral("tabela"));
     const QCommandLineOption saida({"o", "saida"},
                                    QStringLiteral("Grava a saída no arquivo em vez da saída "

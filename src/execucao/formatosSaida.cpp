@@ -111,8 +111,12 @@ void TGravadorResultados::jsonDaBase(const TResultadoBase &resultado)
     objeto.insert(QStringLiteral("base"), resultado.nome);
     objeto.insert(QStringLiteral("campos"), QJsonArray::fromStringList(resultado.campos));
     QJsonArray linhas;
-    for (const QStringList &linha : resultado.linhas)
-        linhas.append(QJsonArray::fromStringList(linha));
+    for (const QStringList &linha : resultado.linhas) {
+        QJsonArray valores;
+        for (const QString &valor : linha)
+            valores.append(valor.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(valor));
+        linhas.append(valores);
+    }
     objeto.insert(QStringLiteral("linhas"), linhas);
     objeto.insert(QStringLiteral("ms"), resultado.ms);
     if (resultado.falhou())

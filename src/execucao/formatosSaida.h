@@ -22,7 +22,8 @@ enum class TAgrupamentoSaida { Base, Resultado };
 // Writes a run's outcomes as text. Grouped by database, csv is "base;<fields>;erro" (the
 // fields of the first database that answered; erro empty for result rows and the message on
 // the one row of a database that failed) and jsonl is one object per database as it
-// answers ("base", "campos", "linhas", "ms", and "erro" when it failed). Grouped by result,
+// answers ("base", "campos", "linhas" with null for a NULL, "ms", and "erro" when it
+// failed); csv and tabela show a NULL as an empty field, as an empty text. Grouped by result,
 // csv is "valor;contagem;base", one line per row under each value, values in order of
 // falling count (equal counts in the order they reached it, A to Z folded as in the window),
 // and jsonl one object per value ("valor", "contagem", "bases"). Tabela and csv are written

@@ -39,6 +39,20 @@ QString textoDasFalhas(const std::vector<std::pair<QString, QString>> &falhas, i
     return linhas.join(u'\n');
 }
 
+namespace {
+
+// A NULL is the null QString, any value that is there (the empty text among them) is not:
+// an output that can tell them apart (jsonl's null) does.
+QString valorDoCampo(const TConsultaZam &consulta, int i, const QLocale &local)
+{
+    if (consulta.campoNulo(i))
+        return QString();
+    const QString texto = textoDoCampo(consulta.campo(i), consulta.campoTexto(i), local);
+    return texto.isNull() ? QStringLiteral("") : texto;
+}
+
+} // namespace
+
 TLeitorBase lerComoTexto(const QLocale &local, bool apenasPrimeiroCampo)
 {
     return [local, apenasPrimeiroCampo](TConsultaZam &consulta, TResultadoBase &resultado) {
@@ -52,7 +66,7 @@ TLeitorBase lerComoTexto(const QLocale &local, bool apenasPrimeiroCampo)
             QStringList linha;
             linha.reserve(colunas);
             for (int i = 0; i < colunas; ++i)
-                linha << textoDoCampo(consulta.campo(i), consulta.campoTexto(i), local);
+                linha << valorDoCampo(consulta, i, local);
             resultado.linhas.push_back(std::move(linha));
         }
     };

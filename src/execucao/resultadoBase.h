@@ -18,6 +18,7 @@ struct TResultadoBase
     TZamDadosItemPtr registro;
     QString nome;
     QStringList campos;
+    // Each value as text; a NULL is the null QString (isNull()), an empty text is not.
     std::vector<QStringList> linhas;
     // Time from the start of its work to its end.
     qint64 ms = 0;
@@ -73,5 +74,6 @@ public:
 using TLeitorBase = std::function<void(TConsultaZam &consulta, TResultadoBase &resultado)>;
 
 // Reads the field names and every row, each value as the user reads it in that locale (see
-// textoDoCampo); with apenasPrimeiroCampo, only the first field of each row.
+// textoDoCampo), a NULL as the null QString; with apenasPrimeiroCampo, only the first field
+// of each row.
 TLeitorBase lerComoTexto(const QLocale &local, bool apenasPrimeiroCampo = false);

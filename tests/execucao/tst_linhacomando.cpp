@@ -2,6 +2,7 @@
 #include "support/firebirdTeste.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -465,6 +466,28 @@ private Q_SLOTS:
                                    "Missing", "version information"})
             QVERIFY2(!texto.contains(QLatin1String(ingles)), qPrintable(texto));
         QCOMPARE(r.status, status);
+    }
+
+    // A NULL is jsonl's null, an empty text is ""; csv shows both as an empty field.
+    void nuloEVazio()
+    {
+        TPastaDadosTeste pasta;
+        TBaseTeste base = TBaseTeste::comTrabalhadores(QStringLiteral("Nulos"), 1);
+        base.ultimo = {std::nullopt, QStringLiteral("")};
+        QCOMPARE(pasta.criarBase(base), QString());
+        catalogar(pasta, {QStringLiteral("Nulos")});
+        const QStringList naPastaNulos = {"--pasta", pasta.compartilhamento()};
+        const QString consulta =
+            QStringLiteral("select ultimo, char_length(ultimo) from zamdef order by ultimo");
+        const TSaidaProcesso json = rodar(naPastaNulos + QStringList{"-f", "jsonl", consulta});
+        QCOMPARE(json.status, 0);
+        const QJsonObject objeto = QJsonDocument::fromJson(json.saida.toUtf8()).object();
+        QCOMPARE(objeto.value("linhas").toArray(),
+                 QJsonArray({QJsonArray({QJsonValue::Null, QJsonValue::Null}),
+                             QJsonArray({QStringLiteral(""), QStringLiteral("0")})}));
+        const TSaidaProcesso csv = rodar(naPastaNulos + QStringList{"-f", "csv", consulta});
+        QCOMPARE(csv.saida,
+                 QStringLiteral("base;ULTIMO;CHAR_LENGTH;erro\r\nNulos;;;\r\nNulos;;0;\r\n"));
     }
 
     // --repetir runs only the databases an earlier output lists as failed.

@@ -167,7 +167,13 @@ TOpcoes lerOpcoes(const QStringList &argumentos)
                                                     "canceladas) na saída jsonl ou csv (por "
                                                     "base) de uma execução anterior."),
                                      QStringLiteral("ARQUIVO"));
-    leitor.addOptions({pasta, arquivo, agrupar, formato, saida, paralelo, tempo, base, repetir});
+    const QCommandLineOption confiar(
+        QStringLiteral("confiar-rotinas"),
+        QStringLiteral("Executa também nas bases onde a consulta usa um procedimento, uma função "
+                       "ou uma view que pode alterar dados (por padrão o texto é recusado nessas "
+                       "bases, com o nome da rotina)."));
+    leitor.addOptions(
+        {pasta, arquivo, agrupar, formato, saida, paralelo, tempo, base, repetir, confiar});
     if (!leitor.parse(argumentos))
         throw EUso(leitor.errorText());
     if (leitor.isSet(QStringLiteral("help"))) {
@@ -224,6 +230,7 @@ TOpcoes lerOpcoes(const QStringList &argumentos)
         opcoes.execucao.tempoLimiteSegundos =
             inteiroPositivo(leitor.value(tempo), "--tempo-limite");
     opcoes.filtro = leitor.value(base);
+    opcoes.execucao.confiarNasRotinas = leitor.isSet(confiar);
     if (leitor.isSet(repetir)) {
         try {
             opcoes.repetir = basesQueFalharam(lerArquivoTexto(leitor.value(repetir)));

@@ -197,6 +197,7 @@ bool TMotorExecucao::TEstado::executar(int indice)
     QElapsedTimer relogio;
     relogio.start();
     TConsultaZam consulta(base.stringConnection, sql);
+    consulta.confiarNasRotinas(opcoes.confiarNasRotinas);
     {
         std::lock_guard trava(mutex);
         TAtiva &ativa = ativas[&consulta];

@@ -21,6 +21,8 @@ struct TOpcoesExecucao
     // A database not yet connected after this many seconds (never more than
     // tempoLimiteSegundos) is given up and reported as failed.
     int tempoLimiteConexaoSegundos = 10;
+    // Runs a text also where it uses a routine or a view that may change data.
+    bool confiarNasRotinas = false;
 };
 
 // The time a database of the run is given to connect.

@@ -1,5 +1,6 @@
 #include "firebird/conexaoZam.h"
 
+#include "firebird/rotinas.h"
 #include "firebird/somenteLeitura.h"
 #include "firebird/statusFirebird.h"
 #include "platform/ambienteC.h"
@@ -226,6 +227,12 @@ void TConsultaZam::Open()
         const QString recusa = mensagemComandoRecusado(FComando->getType(status));
         if (!recusa.isEmpty())
             throw EZamErro(recusa);
+        // Nor do they cover what the query calls: the routines and views it uses are read first.
+        if (!FConfiarNasRotinas) {
+            const QString rotina = rotinaQueAltera(FAttachment, FTransacao, texto);
+            if (!rotina.isEmpty())
+                throw EZamErro(rotina);
+        }
 
         prepararCampos();
         verificarCancelamento();

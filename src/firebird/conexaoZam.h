@@ -51,9 +51,9 @@ struct TCampoZam
 // released what it had opened. Every failure throws EZamErro with the client library's or
 // the server's own message text, its lines joined by "\n"; the checks made here have texts
 // of their own: a text that is not one query that only reads (see somenteLeitura.h), SQL
-// text that Windows-1252 cannot hold, a port outside 1-65535 ("Porta inválida: N"), a host that does not complete the TCP connection
-// within tempoLimiteConexao, and a cancelled query. No login dialog is ever shown: the user
-// and password are fixed.
+// text that Windows-1252 cannot hold, a port outside 1-65535 ("Porta inválida: N"), a host that
+// does not complete the TCP connection within tempoLimiteConexao, and a cancelled query. No login
+// dialog is ever shown: the user and password are fixed.
 //
 // cancelar may be called from any thread while another one runs Open or reads rows: the
 // statement running on the server is cancelled through the client library, and what is
@@ -86,6 +86,10 @@ public:
     // it runs; the transaction is read-only besides, and is rolled back at Release. Opening
     // an open query fails.
     void Open();
+    // Lets Open run a text that uses a routine or a view that may change data (see
+    // rotinas.h); by default such a text is refused in the database that has the routine.
+    void confiarNasRotinas(bool sim) { FConfiarNasRotinas = sim; }
+
     // Stops Open or the reading of the rows, from any thread; see above. Stays in force
     // until Release.
     void cancelar() noexcept;
@@ -158,6 +162,7 @@ private:
     std::timed_mutex FMutexAnexo;
     std::atomic<bool> FCancelada = false;
     std::atomic<bool> FConectada = false;
+    bool FConfiarNasRotinas = false;
 };
 
 // The port of a database string "host/port:path" when it is outside 1-65535, as written

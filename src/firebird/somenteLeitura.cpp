@@ -108,7 +108,8 @@ QStringList argumentosDaChamada(const QString &codigo, qsizetype abre)
     return {};
 }
 
-void verificarGenId(const QString &codigo)
+// Whether the code calls GEN_ID with a step other than the literal 0.
+bool temGenIdQueAvanca(const QString &codigo)
 {
     static const QRegularExpression genId(QStringLiteral("(?<![A-Z0-9_$])GEN_ID\\s*\\("),
                                           QRegularExpression::CaseInsensitiveOption);
@@ -116,9 +117,16 @@ void verificarGenId(const QString &codigo)
         const QRegularExpressionMatch achado = achados.next();
         const QStringList argumentos = argumentosDaChamada(codigo, achado.capturedEnd() - 1);
         if (argumentos.size() != 2 || argumentos.at(1) != u"0")
-            recusar(QStringLiteral("GEN_ID com passo diferente de 0 altera o gerador. Para só "
-                                   "ler o valor, use GEN_ID(gerador, 0)."));
+            return true;
     }
+    return false;
+}
+
+void verificarGenId(const QString &codigo)
+{
+    if (temGenIdQueAvanca(codigo))
+        recusar(QStringLiteral("GEN_ID com passo diferente de 0 altera o gerador. Para só "
+                               "ler o valor, use GEN_ID(gerador, 0)."));
 }
 
 // A NUL ends the text where the client library reads it, so what follows would be silently
@@ -223,4 +231,77 @@ QString mensagemComandoRecusado(unsigned tipo)
     return QStringLiteral("Só consultas (SELECT) podem ser executadas; o servidor classificou "
                           "o texto como %1.")
         .arg(comando);
+}
+
+QStringList nomesDoTexto(const QString &sql)
+{
+    const QString codigo = mascararLiterais(sql);
+    QStringList nomes;
+    const auto juntar = [&nomes](const QString &nome) {
+        if (!nome.isEmpty() && !nomes.contains(nome))
+            nomes << nome;
+    };
+    qsizetype i = 0;
+    while (i < codigo.size()) {
+        const QChar c = codigo[i];
+        if (c == u'"' || c == u'\'') {
+            // The literal's or the quoted name's own contents are in the text, not the mask.
+            qsizetype j = i + 1;
+            while (j < codigo.size() && codigo[j] != c)
+                ++j;
+            if (c == u'"')
+                juntar(sql.mid(i + 1, j - i - 1)
+                           .replace(QStringLiteral("\"\""), QStringLiteral("\"")));
+            i = j + 1;
+        } else if (c.isLetter()) {
+            qsizetype j = i + 1;
+            while (j < codigo.size() && ehLetraDeNome(codigo[j]))
+                ++j;
+            juntar(codigo.mid(i, j - i).toUpper());
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return nomes;
+}
+
+QString motivoDeEscrita(const QString &fonte)
+{
+    const QString codigo = mascararLiterais(fonte);
+    if (temGenIdQueAvanca(codigo))
+        return QStringLiteral("GEN_ID com passo diferente de 0");
+    // The longer forms first, so that the reason names what the source does.
+    static const std::pair<QRegularExpression, QString> comandos[] = {
+        {QRegularExpression(QStringLiteral("(?<![A-Z0-9_$])NEXT\\s+VALUE\\s+FOR(?![A-Z0-9_$])"),
+                            QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("NEXT VALUE FOR")},
+        {QRegularExpression(QStringLiteral("(?<![A-Z0-9_$])EXECUTE\\s+STATEMENT(?![A-Z0-9_$])"),
+                            QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("EXECUTE STATEMENT")},
+        {QRegularExpression(
+             QStringLiteral("(?<![A-Z0-9_$])AUTONOMOUS\\s+TRANSACTION(?![A-Z0-9_$])"),
+             QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("AUTONOMOUS TRANSACTION")},
+        {QRegularExpression(QStringLiteral("(?<![A-Z0-9_$])UPDATE\\s+OR\\s+INSERT(?![A-Z0-9_$])"),
+                            QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("UPDATE OR INSERT")},
+        {QRegularExpression(QStringLiteral("(?<![A-Z0-9_$])INSERT(?![A-Z0-9_$])"),
+                            QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("INSERT")},
+        {QRegularExpression(QStringLiteral("(?<![A-Z0-9_$])UPDATE(?![A-Z0-9_$])"),
+                            QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("UPDATE")},
+        {QRegularExpression(QStringLiteral("(?<![A-Z0-9_$])DELETE(?![A-Z0-9_$])"),
+                            QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("DELETE")},
+        {QRegularExpression(QStringLiteral("(?<![A-Z0-9_$])MERGE(?![A-Z0-9_$])"),
+                            QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("MERGE")},
+    };
+    for (const auto &[padrao, motivo] : comandos) {
+        if (padrao.match(codigo).hasMatch())
+            return motivo;
+    }
+    return QString();
 }

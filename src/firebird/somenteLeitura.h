@@ -16,3 +16,15 @@ QString textoSomenteLeitura(const QString &sql);
 // The message for a statement the server did not classify as a query; the empty text for
 // one it did (isc_info_sql_stmt_select). tipo is the value of IStatement::getType.
 QString mensagemComandoRecusado(unsigned tipo);
+
+// The names a text uses that may be of a database object: its words outside comments and
+// literals, in upper case as the server keeps them, and its quoted names as written; each
+// once, in the order met.
+QStringList nomesDoTexto(const QString &sql);
+
+// Why the source of a stored procedure, function, view or package may change data or reach
+// outside the read-only transaction, read as the typed text is (comments and literals are
+// not looked into): "GEN_ID com passo diferente de 0", "NEXT VALUE FOR", "EXECUTE
+// STATEMENT", "AUTONOMOUS TRANSACTION", "INSERT", "UPDATE", "DELETE", "MERGE", "UPDATE OR
+// INSERT"; empty for a source that only reads.
+QString motivoDeEscrita(const QString &fonte);

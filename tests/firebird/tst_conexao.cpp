@@ -12,6 +12,7 @@
 namespace {
 
 const QString padaria = QStringLiteral("Padaria São João");
+const QString rotinasBase = QStringLiteral("Rotinas");
 const QString razaoPadaria = QStringLiteral("Padaria São João — Açúcar & Café € Ltda");
 
 // The message of the failure of Open, or "" when it did not fail.
@@ -59,7 +60,36 @@ private Q_SLOTS:
         vazia.uf = {};
         TBaseTeste semZamdef = TBaseTeste::comTrabalhadores(QStringLiteral("Sem zamdef"), 4);
         semZamdef.tabelasAusentes = {QStringLiteral("zamdef")};
-        QCOMPARE(FPasta.criarBases({padariaBase, nulos, vazia, semZamdef}), QString());
+        TBaseTeste rotinas = TBaseTeste::comTrabalhadores(rotinasBase, 5);
+        rotinas.comandos = {
+            QStringLiteral("create sequence g"),
+            QStringLiteral("alter sequence g restart with 100"),
+            QStringLiteral("create table registro_uso (n integer)"),
+            QStringLiteral("create procedure p_gen returns (v bigint) as begin v = gen_id(g, 1); "
+                           "suspend; end"),
+            QStringLiteral("create function f_gen returns bigint as begin return next value for "
+                           "g; end"),
+            QStringLiteral("create view v_gen (v) as select v from p_gen"),
+            QStringLiteral("create procedure p_ext returns (v integer) as begin execute statement "
+                           "'select 1 from rdb$database' on external 'localhost:/tmp/x.fdb' into "
+                           ":v; suspend; end"),
+            QStringLiteral("create procedure p_mon returns (n integer) as begin delete from "
+                           "mon$attachments where mon$attachment_id <> current_connection; "
+                           "n = row_count; suspend; end"),
+            QStringLiteral("create procedure p_auto returns (n integer) as begin in autonomous "
+                           "transaction do insert into registro_uso values (1); n = 1; suspend; "
+                           "end"),
+            QStringLiteral("create procedure p_nivel2 returns (v bigint) as begin for select v "
+                           "from p_gen into :v do suspend; end"),
+            QStringLiteral("create view v_nivel3 (v) as select v from p_nivel2"),
+            // Only reads, though its text has the words of a write in a literal and a comment.
+            QStringLiteral("create procedure p_le returns (n integer, t varchar(30)) as begin "
+                           "/* update trabalhador */ select count(*) from trabalhador into :n; "
+                           "t = 'insert into x'; suspend; end"),
+            QStringLiteral("create function f_le returns integer as begin return (select "
+                           "count(*) from trabalhador); end"),
+            QStringLiteral("create view v_le as select n, t from p_le")};
+        QCOMPARE(FPasta.criarBases({padariaBase, nulos, vazia, semZamdef, rotinas}), QString());
     }
 
     // Field 0 as text and as integer: counts, text, NULL and no row at all.
@@ -424,6 +454,82 @@ private Q_SLOTS:
         QString erro;
         QCOMPARE(outra.contar(conferir, &erro), 1016);
         QCOMPARE(erro, QString());
+    }
+
+    // A query that calls a routine or a view that writes is refused in that database, the
+    // routine named with the chain that leads to it, and nothing changes: not the sequence,
+    // not the rows, not another session. What only reads still runs.
+    void rotinas_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("mensagem");
+        const auto recusa = [](const QString &cadeia, const QString &motivo) {
+            return QStringLiteral("A consulta usa %1: pode alterar dados (%2). O texto não foi "
+                                  "executado nesta base.")
+                .arg(cadeia, motivo);
+        };
+        const QString genId = QStringLiteral("GEN_ID com passo diferente de 0");
+        QTest::newRow("selectable procedure")
+            << "select v from p_gen" << recusa("o procedimento P_GEN", genId);
+        QTest::newRow("function") << "select f_gen() from rdb$database"
+                                  << recusa("a função F_GEN", "NEXT VALUE FOR");
+        QTest::newRow("view over a procedure")
+            << "select v from v_gen" << recusa("a view V_GEN, que usa o procedimento P_GEN", genId);
+        QTest::newRow("execute statement on external")
+            << "select v from p_ext" << recusa("o procedimento P_EXT", "EXECUTE STATEMENT");
+        QTest::newRow("monitoring delete")
+            << "select n from p_mon" << recusa("o procedimento P_MON", "DELETE");
+        QTest::newRow("autonomous transaction")
+            << "select n from p_auto" << recusa("o procedimento P_AUTO", "AUTONOMOUS TRANSACTION");
+        QTest::newRow("three levels")
+            << "select v from v_nivel3"
+            << recusa("a view V_NIVEL3, que usa o procedimento P_NIVEL2, que usa o procedimento "
+                      "P_GEN",
+                      genId);
+        QTest::newRow("quoted name, lower case")
+            << "select \"V\" from \"P_GEN\"" << recusa("o procedimento P_GEN", genId);
+        QTest::newRow("procedure that reads") << "select n, t from p_le" << QString();
+        QTest::newRow("function that reads") << "select f_le() from rdb$database" << QString();
+        QTest::newRow("view that reads") << "select n from v_le" << QString();
+        QTest::newRow("name only in a literal") << "select 'p_gen' from rdb$database" << QString();
+    }
+    void rotinas()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, mensagem);
+        const QString arquivo = FPasta.arquivo(rotinasBase);
+        TSessaoPendente outra(arquivo, QStringLiteral("insert into registro_uso values (7)"));
+        QCOMPARE(outra.erro(), QString());
+        {
+            TConsultaZam consulta(registro(rotinasBase)->GetstringConnection(), sql);
+            QCOMPARE(falhaDoOpen(consulta), mensagem);
+        }
+        TConsultaZam conferencia(registro(rotinasBase)->GetstringConnection(),
+                                 "select gen_id(g, 0), (select count(*) from registro_uso), "
+                                 "(select count(*) from trabalhador) from rdb$database");
+        QCOMPARE(falhaDoOpen(conferencia), QString());
+        QCOMPARE(conferencia.campoInteiro(0), 100);
+        QCOMPARE(conferencia.campoInteiro(1), 0);
+        QCOMPARE(conferencia.campoInteiro(2), 5);
+        QString erro;
+        QCOMPARE(outra.contar(QStringLiteral("select count(*) from registro_uso"), &erro), 1);
+        QCOMPARE(erro, QString());
+    }
+
+    // Trusted, the routine runs as the user asked.
+    void confiarNasRotinas()
+    {
+        TPastaDadosTeste pasta;
+        TBaseTeste base = TBaseTeste::comTrabalhadores(QStringLiteral("Confiada"), 1);
+        base.comandos = {QStringLiteral("create sequence g"),
+                         QStringLiteral("create procedure p_gen returns (v bigint) as begin "
+                                        "v = gen_id(g, 1); suspend; end")};
+        QCOMPARE(pasta.criarBase(base), QString());
+        TConsultaZam consulta(pasta.registro(base.nome)->GetstringConnection(),
+                              QStringLiteral("select v from p_gen"));
+        consulta.confiarNasRotinas(true);
+        QCOMPARE(falhaDoOpen(consulta), QString());
+        QCOMPARE(consulta.campoInteiro(0), 1);
     }
 
     // What only reads runs, however it is written: gen_id with step 0, WITH, the words that

@@ -228,7 +228,8 @@ void TConsultaZam::Open()
         if (!recusa.isEmpty())
             throw EZamErro(recusa);
         // Nor do they cover what the query calls: the routines and views it uses are read first.
-        if (!FConfiarNasRotinas) {
+        if (!FConfiarNasRotinas &&
+            podeUsarRotina(QString::fromUtf8(FComando->getPlan(status, true)), texto)) {
             const QString rotina = rotinaQueAltera(FAttachment, FTransacao, texto);
             if (!rotina.isEmpty())
                 throw EZamErro(rotina);

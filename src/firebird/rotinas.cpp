@@ -5,7 +5,9 @@
 #include "platform/arquivoTexto.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringList>
 #include <cstring>
@@ -194,7 +196,96 @@ QString cadeia(const QHash<QString, TObjeto> &vistos, const QString &nome)
     return passos.join(QStringLiteral(", que usa "));
 }
 
+// The words that stand before a parenthesis in a query without naming a stored function:
+// the language's own functions and the keywords that open a list or a subquery. A word
+// missing here only costs a look at the catalogue.
+const QSet<QString> &palavrasAntesDeParenteses()
+{
+    static const QSet<QString> palavras = [] {
+        const char *const lista[] = {"ABS",          "ACOS",
+                                     "ALL",          "AND",
+                                     "ANY",          "AS",
+                                     "ASCII_CHAR",   "ASCII_VAL",
+                                     "ASIN",         "ATAN",
+                                     "ATAN2",        "AVG",
+                                     "BETWEEN",      "BIN_AND",
+                                     "BIN_NOT",      "BIN_OR",
+                                     "BIN_SHL",      "BIN_SHR",
+                                     "BIN_XOR",      "BIT_LENGTH",
+                                     "BY",           "CASE",
+                                     "CAST",         "CEIL",
+                                     "CEILING",      "CHARACTER_LENGTH",
+                                     "CHAR_LENGTH",  "CHAR_TO_UUID",
+                                     "COALESCE",     "COS",
+                                     "COSH",         "COT",
+                                     "COUNT",        "DATEADD",
+                                     "DATEDIFF",     "DECODE",
+                                     "DENSE_RANK",   "DISTINCT",
+                                     "ELSE",         "EXISTS",
+                                     "EXP",          "EXTRACT",
+                                     "FIRST",        "FIRST_VALUE",
+                                     "FLOOR",        "FROM",
+                                     "GEN_ID",       "GEN_UUID",
+                                     "HASH",         "HAVING",
+                                     "IIF",          "IN",
+                                     "IS",           "JOIN",
+                                     "LAG",          "LAST_VALUE",
+                                     "LEAD",         "LEFT",
+                                     "LIKE",         "LIST",
+                                     "LN",           "LOG",
+                                     "LOG10",        "LOWER",
+                                     "LPAD",         "MAX",
+                                     "MAXVALUE",     "MIN",
+                                     "MINVALUE",     "MOD",
+                                     "NOT",          "NTH_VALUE",
+                                     "NULLIF",       "OCTET_LENGTH",
+                                     "ON",           "OR",
+                                     "OVER",         "OVERLAY",
+                                     "PI",           "POSITION",
+                                     "POWER",        "RAND",
+                                     "RANK",         "RDB$GET_CONTEXT",
+                                     "REPLACE",      "REVERSE",
+                                     "RIGHT",        "ROUND",
+                                     "ROWS",         "ROW_NUMBER",
+                                     "RPAD",         "SELECT",
+                                     "SIGN",         "SIN",
+                                     "SINGULAR",     "SINH",
+                                     "SKIP",         "SOME",
+                                     "SQRT",         "SUBSTRING",
+                                     "SUM",          "TAN",
+                                     "TANH",         "THEN",
+                                     "TRIM",         "TRUNC",
+                                     "UNION",        "UPPER",
+                                     "UUID_TO_CHAR", "VALUES",
+                                     "WHEN",         "WHERE",
+                                     "WITH"};
+        QSet<QString> conjunto;
+        for (const char *palavra : lista)
+            conjunto.insert(QString::fromLatin1(palavra));
+        return conjunto;
+    }();
+    return palavras;
+}
+
 } // namespace
+
+bool podeUsarRotina(const QString &planoDetalhado, const QString &sql)
+{
+    if (planoDetalhado.contains(QStringLiteral("Procedure \"")))
+        return true;
+    static const QRegularExpression cadeia(QStringLiteral(" as \"[^\"]* [^\"]*\""));
+    if (cadeia.match(planoDetalhado).hasMatch())
+        return true;
+    // A quoted name before a parenthesis: a call of a function named in quotes.
+    static const QRegularExpression chamadaCitada(QStringLiteral("\"\\s*\\("));
+    if (chamadaCitada.match(sql).hasMatch())
+        return true;
+    for (const QString &nome : nomesChamadosDoTexto(sql)) {
+        if (!palavrasAntesDeParenteses().contains(nome))
+            return true;
+    }
+    return false;
+}
 
 QString rotinaQueAltera(IAttachment *anexo, ITransaction *transacao, const QString &sql)
 {

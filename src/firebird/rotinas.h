@@ -22,3 +22,10 @@ class ITransaction;
 // is let through. Fails (Firebird::FbException) when the server cannot be asked.
 QString rotinaQueAltera(Firebird::IAttachment *anexo, Firebird::ITransaction *transacao,
                         const QString &sql);
+
+// Whether a prepared text may use a routine or a view at all, from the server's detailed
+// plan of it and from its text, without reading the catalogue: its plan reads procedures
+// ("Procedure \"P\"") or goes through a view (an alias chain of more than one name, "as \"V
+// T\""), or its text calls something that is not one of the language's own functions. A
+// query over tables alone, the common case, needs nothing more.
+bool podeUsarRotina(const QString &planoDetalhado, const QString &sql);

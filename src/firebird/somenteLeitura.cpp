@@ -305,3 +305,17 @@ QString motivoDeEscrita(const QString &fonte)
     }
     return QString();
 }
+
+QStringList nomesChamadosDoTexto(const QString &sql)
+{
+    const QString codigo = mascararLiterais(sql);
+    static const QRegularExpression chamada(
+        QStringLiteral("(?<![A-Za-z0-9_$\"])([A-Za-z][A-Za-z0-9_$]*)\\s*\\("));
+    QStringList nomes;
+    for (auto achados = chamada.globalMatch(codigo); achados.hasNext();) {
+        const QString nome = achados.next().captured(1).toUpper();
+        if (!nomes.contains(nome))
+            nomes << nome;
+    }
+    return nomes;
+}

@@ -28,3 +28,7 @@ QStringList nomesDoTexto(const QString &sql);
 // STATEMENT", "AUTONOMOUS TRANSACTION", "INSERT", "UPDATE", "DELETE", "MERGE", "UPDATE OR
 // INSERT"; empty for a source that only reads.
 QString motivoDeEscrita(const QString &fonte);
+
+// Of those names, the ones followed by an opening parenthesis (a call, or a keyword before a
+// list): in upper case, each once.
+QStringList nomesChamadosDoTexto(const QString &sql);

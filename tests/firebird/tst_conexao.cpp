@@ -1,4 +1,5 @@
 #include "firebird/conexaoZam.h"
+#include "firebird/rotinas.h"
 #include "platform/erros.h"
 #include "support/firebirdTeste.h"
 
@@ -488,6 +489,11 @@ private Q_SLOTS:
                       genId);
         QTest::newRow("quoted name, lower case")
             << "select \"V\" from \"P_GEN\"" << recusa("o procedimento P_GEN", genId);
+        QTest::newRow("quoted function")
+            << "select \"F_GEN\"() from rdb$database" << recusa("a função F_GEN", "NEXT VALUE FOR");
+        QTest::newRow("function in a where, with an alias")
+            << "select t.registro from trabalhador t where t.registro < f_gen()"
+            << recusa("a função F_GEN", "NEXT VALUE FOR");
         QTest::newRow("procedure that reads") << "select n, t from p_le" << QString();
         QTest::newRow("function that reads") << "select f_le() from rdb$database" << QString();
         QTest::newRow("view that reads") << "select n from v_le" << QString();
@@ -514,6 +520,34 @@ private Q_SLOTS:
         QString erro;
         QCOMPARE(outra.contar(QStringLiteral("select count(*) from registro_uso"), &erro), 1);
         QCOMPARE(erro, QString());
+    }
+
+    // The catalogue is read only when the plan or the text can involve a routine or a view: a
+    // query over tables alone costs nothing more.
+    void podeUsarRotina_data()
+    {
+        QTest::addColumn<QString>("plano");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("pode");
+        const QString tabela = QStringLiteral("Select Expression\n    -> Aggregate\n"
+                                              "        -> Table \"T\" Full Scan");
+        QTest::newRow("tables only") << tabela << "select count(*), max(x) from t" << false;
+        QTest::newRow("table with an alias")
+            << "Select Expression\n    -> Table \"T\" as \"A\" Full Scan"
+            << "select coalesce(a.x, 0) from t a where a.y in (1, 2)" << false;
+        QTest::newRow("procedure") << "Select Expression\n    -> Procedure \"P\" Scan"
+                                   << "select v from p" << true;
+        QTest::newRow("view") << "Select Expression\n    -> Table \"T\" as \"V T\" Full Scan"
+                              << "select u from v" << true;
+        QTest::newRow("a call of a stored function") << tabela << "select f_x(1) from t" << true;
+        QTest::newRow("a call in quotes") << tabela << "select \"f\"() from t" << true;
+        QTest::newRow("a word in a literal") << tabela << "select 'f_x(1)' from t" << false;
+    }
+    void podeUsarRotina()
+    {
+        QFETCH(QString, plano);
+        QFETCH(QString, sql);
+        QTEST(::podeUsarRotina(plano, sql), "pode");
     }
 
     // Trusted, the routine runs as the user asked.

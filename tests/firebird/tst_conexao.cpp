@@ -534,7 +534,10 @@ private Q_SLOTS:
         QTest::newRow("tables only") << tabela << "select count(*), max(x) from t" << false;
         QTest::newRow("table with an alias")
             << "Select Expression\n    -> Table \"T\" as \"A\" Full Scan"
-            << "select coalesce(a.x, 0) from t a where a.y in (1, 2)" << false;
+            << "select max(a.x) from t a where a.y in (1, 2)" << false;
+        // LPAD is not reserved: a stored function of that name would be called instead.
+        QTest::newRow("a function that is not reserved")
+            << tabela << "select lpad(x, 5) from t" << true;
         QTest::newRow("procedure") << "Select Expression\n    -> Procedure \"P\" Scan"
                                    << "select v from p" << true;
         QTest::newRow("view") << "Select Expression\n    -> Table \"T\" as \"V T\" Full Scan"

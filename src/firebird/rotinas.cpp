@@ -204,59 +204,14 @@ QString cadeia(const QHash<QString, TObjeto> &vistos, const QString &nome)
 const QSet<QString> &palavrasAntesDeParenteses()
 {
     static const QSet<QString> palavras = [] {
-        const char *const lista[] = {"ALL",
-                                     "AND",
-                                     "ANY",
-                                     "AS",
-                                     "AVG",
-                                     "BETWEEN",
-                                     "BIT_LENGTH",
-                                     "BY",
-                                     "CASE",
-                                     "CAST",
-                                     "CHARACTER_LENGTH",
-                                     "CHAR_LENGTH",
-                                     "COUNT",
-                                     "DISTINCT",
-                                     "ELSE",
-                                     "EXISTS",
-                                     "EXTRACT",
-                                     "FROM",
-                                     "GEN_ID",
-                                     "HAVING",
-                                     "IN",
-                                     "IS",
-                                     "JOIN",
-                                     "LEFT",
-                                     "LIKE",
-                                     "LOWER",
-                                     "MAX",
-                                     "MIN",
-                                     "NOT",
-                                     "OCTET_LENGTH",
-                                     "ON",
-                                     "OR",
-                                     "OVER",
-                                     "POSITION",
-                                     "RIGHT",
-                                     "ROWS",
-                                     "SELECT",
-                                     "SINGULAR",
-                                     "SOME",
-                                     "SUBSTRING",
-                                     "SUM",
-                                     "THEN",
-                                     "TRIM",
-                                     "UNION",
-                                     "UPPER",
-                                     "VALUES",
-                                     "WHEN",
-                                     "WHERE",
-                                     "WITH"};
-        QSet<QString> conjunto;
-        for (const char *palavra : lista)
-            conjunto.insert(QString::fromLatin1(palavra));
-        return conjunto;
+        const QStringList lista =
+            QStringLiteral("ALL AND ANY AS AVG BETWEEN BIT_LENGTH BY CASE CAST CHARACTER_LENGTH "
+                           "CHAR_LENGTH COUNT DISTINCT ELSE EXISTS EXTRACT FROM GEN_ID HAVING IN "
+                           "IS JOIN LEFT LIKE LOWER MAX MIN NOT OCTET_LENGTH ON OR OVER POSITION "
+                           "RIGHT ROWS SELECT SINGULAR SOME SUBSTRING SUM THEN TRIM UNION UPPER "
+                           "VALUES WHEN WHERE WITH")
+                .split(u' ');
+        return QSet<QString>(lista.begin(), lista.end());
     }();
     return palavras;
 }

@@ -80,6 +80,8 @@ TForm2::TForm2(QWidget *AOwner)
     fonteSql.setStyleHint(QFont::Monospace);
     fonteSql.setPixelSize(13);
     edtSQL->setFont(fonteSql);
+    // Tab leaves the box, as in every other box of the window: SQL needs no tab character.
+    edtSQL->setTabChangesFocus(true);
     // The last text run, or the sample the first time.
     edtSQL->setPlainText(FHistorico.textos().value(0, sqlInicial));
     edtSQL->installEventFilter(this);
@@ -188,6 +190,14 @@ TForm2::TForm2(QWidget *AOwner)
             [this]() { executarProtegido(this, [this]() { btnRepetirClick(); }); });
     connect(mnCopiarLinhas, &QAction::triggered, this,
             [this]() { executarProtegido(this, [this]() { mnCopiarLinhasClick(); }); });
+    // The keys of "Executar", wherever the focus is in the window. They go through the button,
+    // which does nothing while it is disabled: one run at a time.
+    acExecutar = new QAction(this);
+    acExecutar->setObjectName(QStringLiteral("acExecutar"));
+    acExecutar->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                              QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    addAction(acExecutar);
+    connect(acExecutar, &QAction::triggered, btnExecutarSql, &QPushButton::click);
     connect(mnHistorico, &QMenu::aboutToShow, this, &TForm2::preencherMenuHistorico);
     FRelogioProgresso.setInterval(250);
     connect(&FRelogioProgresso, &QTimer::timeout, this, &TForm2::mostrarProgresso);

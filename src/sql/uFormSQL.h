@@ -37,6 +37,9 @@ class TZamListView;
 // it runs, and the run's summary at its end. In by-database mode one box at the end lists
 // the databases that failed, each with its message.
 //
+// F5 and Ctrl+Enter (either Enter key) run the text as "Executar" does; Tab in the SQL box
+// moves the focus on.
+//
 // The window opens with the last text this user ran (the sample text the first time);
 // Ctrl+Up and Ctrl+Down in the SQL box, or the "Histórico" drop-down, bring back the
 // earlier ones. Ctrl+C on the list, or "Copiar" in its context menu, copies the selected
@@ -141,6 +144,8 @@ private:
     QToolButton *btnHistorico = nullptr;
     QMenu *mnHistorico = nullptr;
     QAction *mnCopiarLinhas = nullptr;
+    // F5, Ctrl+Return and Ctrl+Enter: "Executar".
+    QAction *acExecutar = nullptr;
     QLabel *lblProgresso = nullptr;
     // The summary of the last run, under the list.
     QLabel *lblResumo = nullptr;

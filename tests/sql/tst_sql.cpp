@@ -9,6 +9,7 @@
 #include "support/dialogosRoteirizados.h"
 #include "support/firebirdTeste.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -421,6 +422,88 @@ private Q_SLOTS:
         QCOMPARE(linhasRastro,
                  agrupar == TForm2::agruparPorResultado ? nomes(registros) : QStringList());
         QCOMPARE(emUso(FPasta), QStringList());
+    }
+
+    // F5, Ctrl+Return and Ctrl+Enter on the keypad run the text as "Executar" does, wherever
+    // the focus is in the window: once, never a second time while the run is under way, and
+    // without a line break left in the SQL box.
+    void teclasExecutam_data()
+    {
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<Qt::KeyboardModifiers>("modificadores");
+        QTest::addColumn<QString>("foco");
+        QTest::newRow("F5 in the SQL box")
+            << int(Qt::Key_F5) << Qt::KeyboardModifiers() << "edtSQL";
+        QTest::newRow("F5 in the list")
+            << int(Qt::Key_F5) << Qt::KeyboardModifiers() << "ZamListView1";
+        QTest::newRow("Ctrl+Return in the SQL box")
+            << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << "edtSQL";
+        QTest::newRow("Ctrl+Enter on the keypad in the SQL box")
+            << int(Qt::Key_Enter) << (Qt::ControlModifier | Qt::KeypadModifier) << "edtSQL";
+        QTest::newRow("Ctrl+Return in the grouping box")
+            << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << "cbAgrupamento";
+    }
+    void teclasExecutam()
+    {
+        QFETCH(int, tecla);
+        QFETCH(Qt::KeyboardModifiers, modificadores);
+        QFETCH(QString, foco);
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        TJanelaSql j(bases({"Alfa", "Beta", "Gama"}));
+        QVERIFY(QTest::qWaitForWindowActive(j.janela));
+        j.texto()->setPlainText(sqlUltimo);
+        j.agrupamento()->setCurrentIndex(TForm2::agruparPorResultado);
+        auto *alvo = j.janela->findChild<QWidget *>(foco);
+        QVERIFY(alvo);
+        alvo->setFocus();
+        QCOMPARE(QApplication::focusWidget(), alvo);
+        QSignalSpy concluida(j.janela.data(), &TForm2::execucaoConcluida);
+
+        QTest::keyClick(alvo, Qt::Key(tecla), modificadores);
+        QVERIFY(!j.botao()->isEnabled());
+        QCOMPARE(TForm2::ThreadsAtivas(), 3);
+        // Again while it runs: nothing, neither a second run nor a complaint.
+        QTest::keyClick(alvo, Qt::Key(tecla), modificadores);
+        QCOMPARE(TForm2::ThreadsAtivas(), 3);
+        QVERIFY(dialogos.chamadas.empty());
+        QVERIFY(j.aguardar());
+        QCOMPARE(concluida.count(), 1);
+        QVERIFY(dialogos.chamadas.empty());
+        QCOMPARE(j.texto()->toPlainText(), sqlUltimo);
+        QCOMPARE(cabecalhosERodapes(*j.lista()), QStringList({"7.4.2|3"}));
+        QCOMPARE(j.janela->historico().textos(), QStringList({sqlUltimo}));
+
+        // Once the run is over the key runs again.
+        QTest::keyClick(alvo, Qt::Key(tecla), modificadores);
+        QVERIFY(!j.botao()->isEnabled());
+        QVERIFY(j.aguardar());
+        QCOMPARE(concluida.count(), 2);
+        QCOMPARE(cabecalhosERodapes(*j.lista()), QStringList({"7.4.2|3"}));
+    }
+
+    // Tab in the SQL box moves on to the next part of the window, as in every other box; the
+    // text keeps no tab.
+    void tabNoTextoMudaFoco_data()
+    {
+        QTest::addColumn<int>("tecla");
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab);
+    }
+    void tabNoTextoMudaFoco()
+    {
+        QFETCH(int, tecla);
+        TJanelaSql j({});
+        QVERIFY(QTest::qWaitForWindowActive(j.janela));
+        QPlainTextEdit *texto = j.texto();
+        texto->setPlainText(sqlUltimo);
+        texto->setFocus();
+        QCOMPARE(QApplication::focusWidget(), texto);
+        QTest::keyClick(texto, Qt::Key(tecla),
+                        tecla == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(texto->toPlainText(), sqlUltimo);
+        QVERIFY(QApplication::focusWidget() != texto);
+        QCOMPARE(QApplication::focusWidget()->window(), j.janela.data());
     }
 
     void catalogoVazio()

@@ -35,6 +35,9 @@
 namespace {
 
 const QString sqlUltimo = QStringLiteral("select ultimo from zamdef");
+// Keeps each database busy for much longer than a test waits.
+const QString sqlDemorado =
+    QStringLiteral("select count(*) from rdb$types a, rdb$types b, rdb$types c, rdb$types d");
 const int tempoExecucao = 120000;
 
 // The message the query fails with in that database, "" when it does not fail.
@@ -829,9 +832,7 @@ private Q_SLOTS:
         auto *progresso = j.janela->findChild<QLabel *>("lblProgresso");
         QVERIFY(cancelar && progresso);
         QVERIFY(!cancelar->isEnabled());
-        j.executar(QStringLiteral("select count(*) from rdb$types a, rdb$types b, rdb$types c, "
-                                  "rdb$types d"),
-                   agrupar);
+        j.executar(sqlDemorado, agrupar);
         QVERIFY(cancelar->isEnabled());
         // The statements are running on the server.
         QTRY_COMPARE_WITH_TIMEOUT(TServidorFirebirdTeste::instancia()
@@ -870,6 +871,43 @@ private Q_SLOTS:
             for (int i = 0; i < j.lista()->count(); ++i)
                 QCOMPARE(j.lista()->item(i).Caption, QStringLiteral("Cancelado"));
         }
+    }
+
+    // Esc while a search is typed in the list takes the search bar away, and nothing else;
+    // the next Esc cancels the run, as anywhere in the window.
+    void escNaBuscaDaLista()
+    {
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        TJanelaSql j(cem(40));
+        QVERIFY(QTest::qWaitForWindowActive(j.janela));
+        auto *cancelar = j.janela->findChild<QPushButton *>("btnCancelar");
+        QVERIFY(cancelar);
+        j.executar(sqlDemorado, TForm2::agruparPorBase);
+        TZamListView *lista = j.lista();
+        lista->setFocus();
+        QTest::keyClicks(lista, QStringLiteral("lu"));
+        QTest::sendKeyEvent(QTest::Click, lista, Qt::Key_Iacute, QStringLiteral("í"),
+                            Qt::NoModifier);
+        QVERIFY(lista->labelBusca());
+        QCOMPARE(lista->labelBusca()->text(), QStringLiteral("luí"));
+
+        QTest::keyClick(lista, Qt::Key_Escape);
+        QVERIFY(!lista->labelBusca());
+        QVERIFY(cancelar->isEnabled());
+        QVERIFY(j.janela->emExecucao());
+        QVERIFY(j.janela->isVisible());
+
+        QTest::keyClick(lista, Qt::Key_Escape);
+        QVERIFY(!cancelar->isEnabled());
+        QVERIFY(j.aguardar());
+        QVERIFY(j.janela->isVisible());
+        QVERIFY(!lista->labelBusca());
+        QCOMPARE(lista->count(), 40);
+        for (int i = 0; i < lista->count(); ++i)
+            QCOMPARE(lista->item(i).Caption, QStringLiteral("Cancelado"));
+        QVERIFY(dialogos.chamadas.empty());
+        QCOMPARE(emUso(FPastaCem), QStringList());
     }
 
     // A server that is down: one box at the end names every database that failed, each with

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -88,47 +89,58 @@ TForm2::TForm2(QWidget *AOwner)
 
     Panel1 = new QFrame;
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(41);
-    btnExecutarSql = new QPushButton(QStringLiteral("Executar"), Panel1);
+    btnExecutarSql = new QPushButton(QStringLiteral("Executar"));
     btnExecutarSql->setObjectName(QStringLiteral("btnExecutarSql"));
-    btnExecutarSql->setGeometry(8, 8, 75, 25);
+    btnExecutarSql->setFixedSize(75, 25);
     // Enter belongs to the SQL box.
     btnExecutarSql->setAutoDefault(false);
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), Panel1);
+    btnCancelar = new QPushButton(QStringLiteral("Cancelar"));
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    btnCancelar->setGeometry(89, 8, 75, 25);
+    btnCancelar->setFixedSize(75, 25);
     btnCancelar->setAutoDefault(false);
     btnCancelar->setEnabled(false);
-    lblProgresso = new QLabel(Panel1);
-    lblProgresso->setObjectName(QStringLiteral("lblProgresso"));
-    btnExportar = new QPushButton(QStringLiteral("Exportar…"), Panel1);
+    btnExportar = new QPushButton(QStringLiteral("Exportar…"));
     btnExportar->setObjectName(QStringLiteral("btnExportar"));
-    btnExportar->setGeometry(170, 8, 75, 25);
+    btnExportar->setFixedSize(75, 25);
     btnExportar->setAutoDefault(false);
     btnExportar->setEnabled(false);
-    btnRepetir = new QPushButton(QStringLiteral("Repetir nas que falharam"), Panel1);
+    btnRepetir = new QPushButton(QStringLiteral("Repetir nas que falharam"));
     btnRepetir->setObjectName(QStringLiteral("btnRepetir"));
-    btnRepetir->setGeometry(251, 8, 150, 25);
+    btnRepetir->setFixedSize(150, 25);
     btnRepetir->setAutoDefault(false);
     btnRepetir->setEnabled(false);
-    btnHistorico = new QToolButton(Panel1);
+    btnHistorico = new QToolButton;
     btnHistorico->setObjectName(QStringLiteral("btnHistorico"));
     btnHistorico->setText(QStringLiteral("Histórico"));
-    btnHistorico->setGeometry(407, 8, 75, 25);
+    btnHistorico->setFixedSize(75, 25);
     btnHistorico->setPopupMode(QToolButton::InstantPopup);
     mnHistorico = new QMenu(btnHistorico);
     mnHistorico->setObjectName(QStringLiteral("mnHistorico"));
     mnHistorico->setToolTipsVisible(true);
     btnHistorico->setMenu(mnHistorico);
-    // Two lines when the summary does not fit on one.
-    lblProgresso->setGeometry(488, 3, 186, 35);
+    lblProgresso = new QLabel;
+    lblProgresso->setObjectName(QStringLiteral("lblProgresso"));
+    // Two lines when the summary does not fit on one; the label takes the room the buttons
+    // and the grouping box leave, never more.
     lblProgresso->setWordWrap(true);
-    cbAgrupamento = new QComboBox(Panel1);
+    lblProgresso->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    cbAgrupamento = new QComboBox;
     cbAgrupamento->setObjectName(QStringLiteral("cbAgrupamento"));
     cbAgrupamento->addItems(
         {QStringLiteral("Agrupar por Base de Dados"), QStringLiteral("Agrupar por Resultado")});
     cbAgrupamento->setCurrentIndex(agruparPorResultado);
-    cbAgrupamento->setGeometry(680, 10, 169, cbAgrupamento->sizeHint().height());
+    // As wide as its longest text in the font of the moment, which a fixed width is not.
+    cbAgrupamento->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbAgrupamento->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto *layoutBarra = new QHBoxLayout(Panel1);
+    layoutBarra->setContentsMargins(8, 8, 8, 8);
+    layoutBarra->setSpacing(6);
+    for (QWidget *parte : std::initializer_list<QWidget *>{btnExecutarSql, btnCancelar, btnExportar,
+                                                           btnRepetir, btnHistorico})
+        layoutBarra->addWidget(parte);
+    layoutBarra->addWidget(lblProgresso, 1);
+    layoutBarra->addWidget(cbAgrupamento);
+    Panel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     ZamListView1 = new TZamListView;
     ZamListView1->setObjectName(QStringLiteral("ZamListView1"));

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -358,8 +359,6 @@ private Q_SLOTS:
         QCOMPARE(j.agrupamento()->itemText(0), QStringLiteral("Agrupar por Base de Dados"));
         QCOMPARE(j.agrupamento()->itemText(1), QStringLiteral("Agrupar por Resultado"));
         QCOMPARE(j.agrupamento()->currentIndex(), 1);
-        QCOMPARE(j.agrupamento()->pos(), QPoint(680, 10));
-        QCOMPARE(j.agrupamento()->width(), 169);
         const auto *divisor = j.janela->findChild<QSplitter *>("Splitter1");
         QVERIFY(divisor);
         QCOMPARE(divisor->orientation(), Qt::Vertical);
@@ -373,6 +372,52 @@ private Q_SLOTS:
         QVERIFY(!lista->DesabilitarBusca);
         QCOMPARE(lista->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(lista->selectionBehavior(), QAbstractItemView::SelectRows);
+    }
+
+    // The grouping box is as wide as its longest text in the window's font, whatever that
+    // font is, and stands whole at the right end of the bar, after the buttons.
+    void agrupamentoInteiro_data()
+    {
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("the window's own font") << 0;
+        QTest::newRow("13 pixels") << 13;
+        QTest::newRow("18 pixels") << 18;
+    }
+    void agrupamentoInteiro()
+    {
+        QFETCH(int, pixels);
+        TJanelaSql j({});
+        if (pixels > 0) {
+            QFont fonte = j.janela->font();
+            fonte.setPixelSize(pixels);
+            j.janela->setFont(fonte);
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(j.janela));
+        QComboBox *agrupamento = j.agrupamento();
+        // The pixels of the widest text that its box leaves out.
+        const auto cortados = [agrupamento]() {
+            QStyleOptionComboBox opcao;
+            opcao.initFrom(agrupamento);
+            opcao.editable = false;
+            opcao.frame = true;
+            const QRect campo = agrupamento->style()->subControlRect(
+                QStyle::CC_ComboBox, &opcao, QStyle::SC_ComboBoxEditField, agrupamento);
+            int falta = 0;
+            for (int i = 0; i < agrupamento->count(); ++i)
+                falta = std::max(
+                    falta, agrupamento->fontMetrics().horizontalAdvance(agrupamento->itemText(i)) -
+                               campo.width());
+            return falta;
+        };
+        QTRY_COMPARE(cortados(), 0);
+
+        const auto *barra = j.janela->findChild<QWidget *>("Panel1");
+        const auto *historico = j.janela->findChild<QWidget *>("btnHistorico");
+        QVERIFY(barra && historico);
+        QCOMPARE(agrupamento->parentWidget(), barra);
+        QVERIFY(barra->rect().contains(agrupamento->geometry()));
+        QCOMPARE(agrupamento->geometry().right(), barra->width() - 1 - 8);
+        QVERIFY(agrupamento->x() > historico->geometry().right());
     }
 
     // Three databases, three workers; the button comes back once, after the third, and the

@@ -39,6 +39,40 @@ QWidget *comMargens(QWidget *conteudo, int margem)
 
 } // namespace
 
+// A label of one line: a text wider than the label is cut short with "…" at its end, and
+// shown whole as the tooltip.
+class TForm2::TRotuloUmaLinha : public QLabel
+{
+public:
+    void setTextoInteiro(const QString &texto)
+    {
+        FTexto = texto;
+        setToolTip(texto);
+        encurtar();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *evento) override
+    {
+        QLabel::resizeEvent(evento);
+        encurtar();
+    }
+    void changeEvent(QEvent *evento) override
+    {
+        QLabel::changeEvent(evento);
+        if (evento->type() == QEvent::FontChange)
+            encurtar();
+    }
+
+private:
+    void encurtar()
+    {
+        setText(fontMetrics().elidedText(FTexto, Qt::ElideRight, contentsRect().width()));
+    }
+
+    QString FTexto;
+};
+
 class TForm2::TSaida : public ISaidaExecucao
 {
 public:
@@ -118,12 +152,15 @@ TForm2::TForm2(QWidget *AOwner)
     mnHistorico->setObjectName(QStringLiteral("mnHistorico"));
     mnHistorico->setToolTipsVisible(true);
     btnHistorico->setMenu(mnHistorico);
-    lblProgresso = new QLabel;
+    lblProgresso = new TRotuloUmaLinha;
     lblProgresso->setObjectName(QStringLiteral("lblProgresso"));
-    // Two lines when the summary does not fit on one; the label takes the room the buttons
-    // and the grouping box leave, never more.
-    lblProgresso->setWordWrap(true);
-    lblProgresso->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    lblProgresso->setTextFormat(Qt::PlainText);
+    // The label takes the room the buttons and the grouping box leave, never more, and keeps
+    // it while hidden between runs: the grouping box does not move.
+    QSizePolicy espacoProgresso(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    espacoProgresso.setRetainSizeWhenHidden(true);
+    lblProgresso->setSizePolicy(espacoProgresso);
+    lblProgresso->hide();
     cbAgrupamento = new QComboBox;
     cbAgrupamento->setObjectName(QStringLiteral("cbAgrupamento"));
     cbAgrupamento->addItems(
@@ -263,6 +300,7 @@ void TForm2::recomecarLista()
 void TForm2::iniciarExecucao(const std::vector<TZamDadosItemPtr> &bases)
 {
     lblResumo->hide();
+    lblProgresso->show();
     FMotor.iniciar(bases, FSqlExecutado, lerComoTexto(QLocale(), !FPorBaseExecutado));
     FAtivas.iniciar(int(bases.size()));
     habilitarBotoes();
@@ -471,7 +509,8 @@ void TForm2::encerrarExecucao(const TResumoExecucao &resumo)
     FAtivas.abandonar();
     FRelogioProgresso.stop();
     habilitarBotoes();
-    lblProgresso->setText(resumo.texto());
+    // The summary under the list says it all now.
+    lblProgresso->hide();
     lblResumo->setText(resumo.texto());
     lblResumo->show();
     // A window closed during its run has nobody left to tell.
@@ -484,7 +523,7 @@ void TForm2::mostrarProgresso()
 {
     if (!FMotor.emExecucao())
         return;
-    lblProgresso->setText(
+    lblProgresso->setTextoInteiro(
         QStringLiteral("%1 de %2 bases · %3 falhas · %4 s%5")
             .arg(FMotor.concluidas())
             .arg(FMotor.total())

@@ -33,9 +33,10 @@ class TZamListView;
 //     janela.exec();
 //
 // "Executar" stays disabled while a run is under way; "Cancelar" (or Esc) stops the run, and
-// so does closing the window. The bar shows "n de m bases", the failures and the time while
-// it runs, and the run's summary at its end. In by-database mode one box at the end lists
-// the databases that failed, each with its message.
+// so does closing the window. The bar shows "n de m bases", the failures and the time on one
+// line while it runs (whole in its tooltip when cut short); at the end it goes, and the run's
+// summary stands under the list. In by-database mode one box at the end lists the databases
+// that failed, each with its message.
 //
 // F5 and Ctrl+Enter (either Enter key) run the text as "Executar" does; Tab in the SQL box
 // moves the focus on.
@@ -101,6 +102,8 @@ protected:
 private:
     // The window's side of the engine's sink.
     class TSaida;
+    // The progress: one line, cut short when it does not fit.
+    class TRotuloUmaLinha;
     void aoIniciarBase(const TResultadoBase &resultado);
     void aoConcluirBases(std::vector<TResultadoBase> &lote);
     void aoConcluirExecucao(const TResumoExecucao &resumo);
@@ -146,7 +149,7 @@ private:
     QAction *mnCopiarLinhas = nullptr;
     // F5, Ctrl+Return and Ctrl+Enter: "Executar".
     QAction *acExecutar = nullptr;
-    QLabel *lblProgresso = nullptr;
+    TRotuloUmaLinha *lblProgresso = nullptr;
     // The summary of the last run, under the list.
     QLabel *lblResumo = nullptr;
     QComboBox *cbAgrupamento = nullptr;

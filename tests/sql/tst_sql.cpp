@@ -901,14 +901,14 @@ private Q_SLOTS:
         QVERIFY(!cancelar->isEnabled());
         QCOMPARE(emUso(FPastaCem), QStringList());
         QVERIFY(dialogos.chamadas.empty());
-        // Stopped by the user, not failed: counted apart.
-        QVERIFY2(progresso->text().startsWith(
-                     QStringLiteral("40 bases · 0 com resultado · 0 falhas · 40 canceladas")),
-                 qPrintable(progresso->text()));
-        // The run's summary also stands under the list.
+        // Stopped by the user, not failed: counted apart, in the summary under the list,
+        // which takes the place of the progress.
         auto *resumo = j.janela->findChild<QLabel *>("lblResumo");
         QVERIFY(resumo && resumo->isVisible());
-        QCOMPARE(resumo->text(), progresso->text());
+        QVERIFY2(resumo->text().startsWith(
+                     QStringLiteral("40 bases · 0 com resultado · 0 falhas · 40 canceladas")),
+                 qPrintable(resumo->text()));
+        QVERIFY(!progresso->isVisible());
         if (agrupar == TForm2::agruparPorResultado) {
             QCOMPARE(cabecalhosERodapes(*j.lista()), QStringList({"Cancelado|40"}));
         } else {
@@ -916,6 +916,59 @@ private Q_SLOTS:
             for (int i = 0; i < j.lista()->count(); ++i)
                 QCOMPARE(j.lista()->item(i).Caption, QStringLiteral("Cancelado"));
         }
+    }
+
+    // The progress is one line that fits its place, cut short with "…" when it must be and
+    // whole in its tooltip; it goes when the run ends, and the summary under the list stays.
+    // The grouping box does not move meanwhile.
+    void progressoNumaLinha_data()
+    {
+        QTest::addColumn<int>("largura");
+        QTest::newRow("the window's width") << 0;
+        QTest::newRow("a narrow window") << 720;
+    }
+    void progressoNumaLinha()
+    {
+        QFETCH(int, largura);
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        TJanelaSql j(cem(40));
+        if (largura > 0)
+            j.janela->resize(largura, j.janela->height());
+        QVERIFY(QTest::qWaitForWindowExposed(j.janela));
+        auto *progresso = j.janela->findChild<QLabel *>("lblProgresso");
+        auto *resumo = j.janela->findChild<QLabel *>("lblResumo");
+        QVERIFY(progresso && resumo);
+        QVERIFY(!progresso->isVisible());
+        const QRect agrupamento = j.agrupamento()->geometry();
+
+        j.executar(sqlDemorado, TForm2::agruparPorResultado);
+        QVERIFY(progresso->isVisible());
+        QVERIFY(!resumo->isVisible());
+        QVERIFY(!progresso->wordWrap());
+        QTest::qWait(300);
+        const QString inteiro = progresso->toolTip();
+        QVERIFY2(inteiro.startsWith(QStringLiteral("0 de 40 bases · 0 falhas · ")),
+                 qPrintable(inteiro));
+        const QString visto = progresso->text();
+        QVERIFY2(progresso->fontMetrics().horizontalAdvance(visto) <=
+                     progresso->contentsRect().width(),
+                 qPrintable(visto));
+        if (largura > 0) {
+            QVERIFY2(visto.endsWith(u'…'), qPrintable(visto));
+            QVERIFY2(inteiro.startsWith(visto.chopped(1)), qPrintable(visto));
+        } else {
+            QCOMPARE(visto, inteiro);
+        }
+        QCOMPARE(j.agrupamento()->geometry(), agrupamento);
+
+        QTest::mouseClick(j.janela->findChild<QPushButton *>("btnCancelar"), Qt::LeftButton);
+        QVERIFY(j.aguardar());
+        QVERIFY(!progresso->isVisible());
+        QVERIFY(resumo->isVisible());
+        QVERIFY2(resumo->text().startsWith(QStringLiteral("40 bases · 0 com resultado")),
+                 qPrintable(resumo->text()));
+        QCOMPARE(j.agrupamento()->geometry(), agrupamento);
     }
 
     // Esc while a search is typed in the list takes the search bar away, and nothing else;

@@ -1309,6 +1309,29 @@ private Q_SLOTS:
         QCOMPARE(textoDoCampo(consulta.campo(0), consulta.campoTexto(0), QLocale(local)), esperado);
     }
 
+    // Grouped by database the columns of numbers, as the server typed them, are right-aligned.
+    void numerosADireita()
+    {
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        TJanelaSql j(bases({"Alfa", "Gama"}));
+        j.executar(QStringLiteral("select registro, nome, cast(registro * 1.5 as numeric(9,2)), "
+                                  "cast(registro as double precision), cast(registro as bigint), "
+                                  "cast('2024-01-31' as date), situacao, true "
+                                  "from trabalhador"),
+                   TForm2::agruparPorBase);
+        QVERIFY(j.aguardar());
+        QVERIFY(dialogos.chamadas.empty());
+        TZamListView *lista = j.lista();
+        QList<bool> aDireita;
+        for (int c = 0; c < lista->columnCount(); ++c)
+            aDireita << bool(lista->column(c).Alignment & Qt::AlignRight);
+        QCOMPARE(aDireita, QList<bool>({true, false, true, true, true, false, false, false}));
+        QVERIFY(lista->count() > 0);
+        QVERIFY(Qt::Alignment(lista->indiceDaLinha(0, 2).data(Qt::TextAlignmentRole).toInt()) &
+                Qt::AlignRight);
+    }
+
     // The texts run come back in the next window: the last one at opening, the earlier ones
     // with Ctrl+Up and Ctrl+Down in the SQL box and from the drop-down.
     void historicoNaJanela()

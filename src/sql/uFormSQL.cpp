@@ -165,7 +165,9 @@ TForm2::TForm2(QWidget *AOwner)
     cbAgrupamento->setObjectName(QStringLiteral("cbAgrupamento"));
     cbAgrupamento->addItems(
         {QStringLiteral("Agrupar por Base de Dados"), QStringLiteral("Agrupar por Resultado")});
-    cbAgrupamento->setCurrentIndex(agruparPorResultado);
+    // The grouping this user chose the last time.
+    cbAgrupamento->setCurrentIndex(
+        FPreferencias.agruparPorBase().value_or(false) ? agruparPorBase : agruparPorResultado);
     // As wide as its longest text in the font of the moment, which a fixed width is not.
     cbAgrupamento->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cbAgrupamento->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -221,11 +223,15 @@ TForm2::TForm2(QWidget *AOwner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Splitter1);
 
-    const QSize cliente(866, 553);
+    // The size this user left the window at, within the screen it opens on.
+    const QScreen *tela = AOwner ? AOwner->screen() : QGuiApplication::primaryScreen();
+    QSize cliente(866, 553);
+    if (const std::optional<QSize> tamanho = FPreferencias.tamanho())
+        cliente = tela ? tamanho->boundedTo(tela->availableGeometry().size()) : *tamanho;
     resize(cliente);
     Splitter1->setSizes({142 + 2 * 3, cliente.height() - (142 + 2 * 3) - 3});
     // Centred on the screen, not over the owner.
-    if (const QScreen *tela = AOwner ? AOwner->screen() : QGuiApplication::primaryScreen())
+    if (tela)
         move(tela->availableGeometry().center() -
              QPoint(cliente.width() / 2, cliente.height() / 2));
 
@@ -467,6 +473,10 @@ void TForm2::keyPressEvent(QKeyEvent *evento)
 void TForm2::done(int resultado)
 {
     FMotor.cancelar();
+    // For the next opening; a maximised window keeps the size it had before.
+    const bool cheia = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    FPreferencias.gravar(cbAgrupamento->currentIndex() == agruparPorBase,
+                         cheia ? normalGeometry().size() : size());
     QDialog::done(resultado);
 }
 

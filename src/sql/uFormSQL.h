@@ -4,6 +4,7 @@
 #include "execucao/contadorLote.h"
 #include "execucao/motorExecucao.h"
 #include "sql/historicoSql.h"
+#include "sql/preferenciasSql.h"
 
 #include <QDialog>
 #include <QString>
@@ -43,8 +44,9 @@ class TZamListView;
 //
 // The window opens with the last text this user ran (the sample text the first time);
 // Ctrl+Up and Ctrl+Down in the SQL box, or the "Histórico" drop-down, bring back the
-// earlier ones. Ctrl+C on the list, or "Copiar" in its context menu, copies the selected
-// rows as tab-separated text, led by the database (or the value) of each.
+// earlier ones. The grouping and the window's size are the ones this user closed it with the
+// last time (see TPreferenciasSql). Ctrl+C on the list, or "Copiar" in its context menu, copies the
+// selected rows as tab-separated text, led by the database (or the value) of each.
 class TForm2 : public QDialog
 {
     Q_OBJECT
@@ -136,6 +138,7 @@ private:
     std::vector<int> FIndicesOriginais;
     QTimer FRelogioProgresso;
     THistoricoSql FHistorico;
+    TPreferenciasSql FPreferencias;
 
     QPlainTextEdit *edtSQL = nullptr;
     QSplitter *Splitter1 = nullptr;

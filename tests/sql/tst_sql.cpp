@@ -5,6 +5,7 @@
 #include "platform/erros.h"
 #include "sql/execucaoSql.h"
 #include "sql/historicoSql.h"
+#include "sql/preferenciasSql.h"
 #include "sql/uFormSQL.h"
 #include "support/dialogosRoteirizados.h"
 #include "support/firebirdTeste.h"
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStyleOptionComboBox>
@@ -263,8 +265,8 @@ class TstSql : public QObject
 private:
     TPastaDadosTeste FPasta;
     TPastaDadosTeste FPastaCem;
-    // The user's data folder of each test, so that no window finds a history of another test
-    // or of the user.
+    // The user's data and configuration folders of each test, so that no window finds a
+    // history or preferences of another test or of the user.
     QTemporaryDir FDadosUsuario;
     int FTeste = 0;
 
@@ -327,8 +329,11 @@ private Q_SLOTS:
 
     void init()
     {
+        ++FTeste;
         qputenv("XDG_DATA_HOME",
-                QFile::encodeName(FDadosUsuario.filePath(QString::number(++FTeste))));
+                QFile::encodeName(FDadosUsuario.filePath(QString::number(FTeste))));
+        qputenv("XDG_CONFIG_HOME",
+                QFile::encodeName(FDadosUsuario.filePath(QStringLiteral("config%1").arg(FTeste))));
     }
 
     void cleanup()
@@ -418,6 +423,44 @@ private Q_SLOTS:
         QVERIFY(barra->rect().contains(agrupamento->geometry()));
         QCOMPARE(agrupamento->geometry().right(), barra->width() - 1 - 8);
         QVERIFY(agrupamento->x() > historico->geometry().right());
+    }
+
+    // The grouping and the size the window had when it was closed are the ones it opens with
+    // the next time, kept in the user's configuration folder; a size larger than the screen
+    // is brought within it.
+    void preferenciasDaJanela_data()
+    {
+        QTest::addColumn<int>("agrupar");
+        QTest::addColumn<QSize>("tamanho");
+        QTest::newRow("by database") << TForm2::agruparPorBase << QSize(780, 520);
+        QTest::newRow("by result") << TForm2::agruparPorResultado << QSize(720, 590);
+        QTest::newRow("larger than the screen") << TForm2::agruparPorBase << QSize(4000, 3000);
+    }
+    void preferenciasDaJanela()
+    {
+        QFETCH(int, agrupar);
+        QFETCH(QSize, tamanho);
+        const QString arquivo = TPreferenciasSql::arquivoPadrao();
+        QVERIFY(arquivo.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + u'/'));
+        {
+            TJanelaSql j({});
+            QVERIFY(QTest::qWaitForWindowExposed(j.janela));
+            QCOMPARE(j.janela->size(), QSize(866, 553));
+            QCOMPARE(j.agrupamento()->currentIndex(), TForm2::agruparPorResultado);
+            j.agrupamento()->setCurrentIndex(agrupar);
+            j.janela->resize(tamanho);
+            QTRY_COMPARE(j.janela->size(), tamanho);
+            j.janela->close();
+        }
+        QVERIFY(QFileInfo::exists(arquivo));
+
+        TJanelaSql j({});
+        QVERIFY(QTest::qWaitForWindowExposed(j.janela));
+        QCOMPARE(j.agrupamento()->currentIndex(), agrupar);
+        QCOMPARE(j.janela->size(),
+                 tamanho.boundedTo(j.janela->screen()->availableGeometry().size()));
+        // Centred by the size it has: its corner is on the screen.
+        QVERIFY(j.janela->screen()->availableGeometry().contains(j.janela->geometry().topLeft()));
     }
 
     // Three databases, three workers; the button comes back once, after the third, and the

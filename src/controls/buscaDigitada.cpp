@@ -31,6 +31,16 @@ TBuscaDigitada::~TBuscaDigitada()
 
 bool TBuscaDigitada::caractere(QChar c)
 {
+    if (c.unicode() == 27) {
+        // Esc takes the bar away and stops there only when there was one: otherwise it is
+        // the window's key.
+        const bool havia = FBarra != nullptr;
+        encerrar();
+        return havia;
+    }
+    // Ctrl with a letter types a control character, which no text searched for holds.
+    if (c.unicode() != 8 && (c.unicode() < 32 || c.unicode() == 127))
+        return false;
     QString busca = FBarra ? FBarra->text() : QString();
     if (c.unicode() == 8)
         busca.chop(1);

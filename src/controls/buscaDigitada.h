@@ -12,7 +12,8 @@ int alturaBarraBusca(int alturaLinha);
 
 // Type-to-search of a list: the characters typed make a search text, shown in a bar below
 // the rows, and each one moves the selection to the first row that the text finds. A text
-// of blanks ends the search; backspace (character 8) takes a character back.
+// of blanks ends the search, and so does Esc; backspace (character 8) takes a character back;
+// other control characters are not typed.
 class TBuscaDigitada
 {
 public:

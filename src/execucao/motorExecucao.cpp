@@ -229,6 +229,7 @@ bool TMotorExecucao::TEstado::executar(int indice)
         if (!abandonada) {
             if (resultado.falhou()) {
                 resultado.campos.clear();
+                resultado.tipos.clear();
                 resultado.linhas.clear();
                 if (parada != TParada::Nenhuma) {
                     resultado.erro = mensagemDaParada(base, parada);

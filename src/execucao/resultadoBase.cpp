@@ -58,8 +58,10 @@ TLeitorBase lerComoTexto(const QLocale &local, bool apenasPrimeiroCampo)
     return [local, apenasPrimeiroCampo](TConsultaZam &consulta, TResultadoBase &resultado) {
         const int colunas =
             apenasPrimeiroCampo ? std::min(1, consulta.FieldCount()) : consulta.FieldCount();
-        for (int i = 0; i < consulta.FieldCount(); ++i)
+        for (int i = 0; i < consulta.FieldCount(); ++i) {
             resultado.campos << consulta.FieldName(i);
+            resultado.tipos.push_back(consulta.campo(i).tipo);
+        }
         if (colunas == 0)
             return;
         for (; !consulta.Eof(); consulta.Next()) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 class TConsultaZam;
+enum class TTipoCampoZam;
 
 // What one database gave in a run: its fields and rows as text, or why it gave nothing.
 struct TResultadoBase
@@ -26,6 +27,9 @@ struct TResultadoBase
     QString erro;
     // Stopped by a cancel (erro is then "Cancelado").
     bool cancelada = false;
+    // The type of each field, as campos: the values are text by now. Last, so that a list of
+    // the members above initialises an outcome as before.
+    std::vector<TTipoCampoZam> tipos;
 
     bool falhou() const { return !erro.isEmpty(); }
 };

@@ -1,5 +1,6 @@
 #include "sql/execucaoSql.h"
 
+#include "firebird/conexaoZam.h"
 #include "sql/gruposResultado.h"
 
 #include <algorithm>
@@ -16,6 +17,12 @@ QString umaLinha(QString texto)
 {
     texto.replace(u'\n', QStringLiteral(" — "));
     return texto;
+}
+
+bool ehNumero(TTipoCampoZam tipo)
+{
+    return tipo == TTipoCampoZam::Inteiro || tipo == TTipoCampoZam::Numerico ||
+           tipo == TTipoCampoZam::Flutuante;
 }
 
 } // namespace
@@ -42,13 +49,17 @@ std::vector<int> TExecutaSqlsPorBase::largurasColunas(int W, int n)
     return larguras;
 }
 
-void TExecutaSqlsPorBase::CriarColunas(TZamListView &lista, const QStringList &campos)
+void TExecutaSqlsPorBase::CriarColunas(TZamListView &lista, const QStringList &campos,
+                                       const std::vector<TTipoCampoZam> &tipos)
 {
     const std::vector<int> larguras = largurasColunas(lista.width(), int(campos.size()));
     for (int i = 0; i < int(campos.size()); ++i) {
         TZamListColumn coluna;
         coluna.Caption = campos.at(i);
         coluna.Width = larguras[std::size_t(i)];
+        // Numbers line up by their last digit, as in a spreadsheet.
+        if (std::size_t(i) < tipos.size() && ehNumero(tipos[std::size_t(i)]))
+            coluna.Alignment = Qt::AlignRight;
         lista.addColumn(coluna);
     }
 }
@@ -76,7 +87,7 @@ void TExecutaSqlsPorBase::adicionar(std::vector<TResultadoBase> &lote)
         // and made a column without a name so that their rows show.
         if (!resultado.falhou() && (FLista.columnCount() == 0 || FColunaProvisoria)) {
             FLista.clearColumns();
-            CriarColunas(FLista, resultado.campos);
+            CriarColunas(FLista, resultado.campos, resultado.tipos);
             // The view forgets which groups were open when all its columns go.
             if (FColunaProvisoria) {
                 for (const int id : std::as_const(FGrupos))

@@ -42,8 +42,10 @@ public:
 
     // One column per field, named after it, each round(W / n) - 2 pixels wide (halves to
     // the even neighbour), W the list's width; the last one 17 pixels narrower still, or 20
-    // when it is the only one. Nothing for no fields.
-    static void CriarColunas(TZamListView &lista, const QStringList &campos);
+    // when it is the only one. Nothing for no fields. A field whose type (as in tipos, when
+    // given) is a number is right-aligned.
+    static void CriarColunas(TZamListView &lista, const QStringList &campos,
+                             const std::vector<TTipoCampoZam> &tipos = {});
     // Width of each column for n fields in a list W pixels wide, the last one included.
     static std::vector<int> largurasColunas(int W, int n);
 

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -37,6 +38,40 @@ QWidget *comMargens(QWidget *conteudo, int margem)
 }
 
 } // namespace
+
+// A label of one line: a text wider than the label is cut short with "…" at its end, and
+// shown whole as the tooltip.
+class TForm2::TRotuloUmaLinha : public QLabel
+{
+public:
+    void setTextoInteiro(const QString &texto)
+    {
+        FTexto = texto;
+        setToolTip(texto);
+        encurtar();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *evento) override
+    {
+        QLabel::resizeEvent(evento);
+        encurtar();
+    }
+    void changeEvent(QEvent *evento) override
+    {
+        QLabel::changeEvent(evento);
+        if (evento->type() == QEvent::FontChange)
+            encurtar();
+    }
+
+private:
+    void encurtar()
+    {
+        setText(fontMetrics().elidedText(FTexto, Qt::ElideRight, contentsRect().width()));
+    }
+
+    QString FTexto;
+};
 
 class TForm2::TSaida : public ISaidaExecucao
 {
@@ -80,53 +115,71 @@ TForm2::TForm2(QWidget *AOwner)
     fonteSql.setStyleHint(QFont::Monospace);
     fonteSql.setPixelSize(13);
     edtSQL->setFont(fonteSql);
+    // Tab leaves the box, as in every other box of the window: SQL needs no tab character.
+    edtSQL->setTabChangesFocus(true);
     // The last text run, or the sample the first time.
     edtSQL->setPlainText(FHistorico.textos().value(0, sqlInicial));
     edtSQL->installEventFilter(this);
 
     Panel1 = new QFrame;
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(41);
-    btnExecutarSql = new QPushButton(QStringLiteral("Executar"), Panel1);
+    btnExecutarSql = new QPushButton(QStringLiteral("Executar"));
     btnExecutarSql->setObjectName(QStringLiteral("btnExecutarSql"));
-    btnExecutarSql->setGeometry(8, 8, 75, 25);
+    btnExecutarSql->setFixedSize(75, 25);
     // Enter belongs to the SQL box.
     btnExecutarSql->setAutoDefault(false);
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), Panel1);
+    btnCancelar = new QPushButton(QStringLiteral("Cancelar"));
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    btnCancelar->setGeometry(89, 8, 75, 25);
+    btnCancelar->setFixedSize(75, 25);
     btnCancelar->setAutoDefault(false);
     btnCancelar->setEnabled(false);
-    lblProgresso = new QLabel(Panel1);
-    lblProgresso->setObjectName(QStringLiteral("lblProgresso"));
-    btnExportar = new QPushButton(QStringLiteral("Exportar…"), Panel1);
+    btnExportar = new QPushButton(QStringLiteral("Exportar…"));
     btnExportar->setObjectName(QStringLiteral("btnExportar"));
-    btnExportar->setGeometry(170, 8, 75, 25);
+    btnExportar->setFixedSize(75, 25);
     btnExportar->setAutoDefault(false);
     btnExportar->setEnabled(false);
-    btnRepetir = new QPushButton(QStringLiteral("Repetir nas que falharam"), Panel1);
+    btnRepetir = new QPushButton(QStringLiteral("Repetir nas que falharam"));
     btnRepetir->setObjectName(QStringLiteral("btnRepetir"));
-    btnRepetir->setGeometry(251, 8, 150, 25);
+    btnRepetir->setFixedSize(150, 25);
     btnRepetir->setAutoDefault(false);
     btnRepetir->setEnabled(false);
-    btnHistorico = new QToolButton(Panel1);
+    btnHistorico = new QToolButton;
     btnHistorico->setObjectName(QStringLiteral("btnHistorico"));
     btnHistorico->setText(QStringLiteral("Histórico"));
-    btnHistorico->setGeometry(407, 8, 75, 25);
+    btnHistorico->setFixedSize(75, 25);
     btnHistorico->setPopupMode(QToolButton::InstantPopup);
     mnHistorico = new QMenu(btnHistorico);
     mnHistorico->setObjectName(QStringLiteral("mnHistorico"));
     mnHistorico->setToolTipsVisible(true);
     btnHistorico->setMenu(mnHistorico);
-    // Two lines when the summary does not fit on one.
-    lblProgresso->setGeometry(488, 3, 186, 35);
-    lblProgresso->setWordWrap(true);
-    cbAgrupamento = new QComboBox(Panel1);
+    lblProgresso = new TRotuloUmaLinha;
+    lblProgresso->setObjectName(QStringLiteral("lblProgresso"));
+    lblProgresso->setTextFormat(Qt::PlainText);
+    // The label takes the room the buttons and the grouping box leave, never more, and keeps
+    // it while hidden between runs: the grouping box does not move.
+    QSizePolicy espacoProgresso(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    espacoProgresso.setRetainSizeWhenHidden(true);
+    lblProgresso->setSizePolicy(espacoProgresso);
+    lblProgresso->hide();
+    cbAgrupamento = new QComboBox;
     cbAgrupamento->setObjectName(QStringLiteral("cbAgrupamento"));
     cbAgrupamento->addItems(
         {QStringLiteral("Agrupar por Base de Dados"), QStringLiteral("Agrupar por Resultado")});
-    cbAgrupamento->setCurrentIndex(agruparPorResultado);
-    cbAgrupamento->setGeometry(680, 10, 169, cbAgrupamento->sizeHint().height());
+    // The grouping this user chose the last time.
+    cbAgrupamento->setCurrentIndex(
+        FPreferencias.agruparPorBase().value_or(false) ? agruparPorBase : agruparPorResultado);
+    // As wide as its longest text in the font of the moment, which a fixed width is not.
+    cbAgrupamento->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbAgrupamento->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto *layoutBarra = new QHBoxLayout(Panel1);
+    layoutBarra->setContentsMargins(8, 8, 8, 8);
+    layoutBarra->setSpacing(6);
+    for (QWidget *parte : std::initializer_list<QWidget *>{btnExecutarSql, btnCancelar, btnExportar,
+                                                           btnRepetir, btnHistorico})
+        layoutBarra->addWidget(parte);
+    layoutBarra->addWidget(lblProgresso, 1);
+    layoutBarra->addWidget(cbAgrupamento);
+    Panel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     ZamListView1 = new TZamListView;
     ZamListView1->setObjectName(QStringLiteral("ZamListView1"));
@@ -170,11 +223,15 @@ TForm2::TForm2(QWidget *AOwner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Splitter1);
 
-    const QSize cliente(866, 553);
+    // The size this user left the window at, within the screen it opens on.
+    const QScreen *tela = AOwner ? AOwner->screen() : QGuiApplication::primaryScreen();
+    QSize cliente(866, 553);
+    if (const std::optional<QSize> tamanho = FPreferencias.tamanho())
+        cliente = tela ? tamanho->boundedTo(tela->availableGeometry().size()) : *tamanho;
     resize(cliente);
     Splitter1->setSizes({142 + 2 * 3, cliente.height() - (142 + 2 * 3) - 3});
     // Centred on the screen, not over the owner.
-    if (const QScreen *tela = AOwner ? AOwner->screen() : QGuiApplication::primaryScreen())
+    if (tela)
         move(tela->availableGeometry().center() -
              QPoint(cliente.width() / 2, cliente.height() / 2));
 
@@ -188,6 +245,14 @@ TForm2::TForm2(QWidget *AOwner)
             [this]() { executarProtegido(this, [this]() { btnRepetirClick(); }); });
     connect(mnCopiarLinhas, &QAction::triggered, this,
             [this]() { executarProtegido(this, [this]() { mnCopiarLinhasClick(); }); });
+    // The keys of "Executar", wherever the focus is in the window. They go through the button,
+    // which does nothing while it is disabled: one run at a time.
+    acExecutar = new QAction(this);
+    acExecutar->setObjectName(QStringLiteral("acExecutar"));
+    acExecutar->setShortcuts({QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                              QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    addAction(acExecutar);
+    connect(acExecutar, &QAction::triggered, btnExecutarSql, &QPushButton::click);
     connect(mnHistorico, &QMenu::aboutToShow, this, &TForm2::preencherMenuHistorico);
     FRelogioProgresso.setInterval(250);
     connect(&FRelogioProgresso, &QTimer::timeout, this, &TForm2::mostrarProgresso);
@@ -241,6 +306,7 @@ void TForm2::recomecarLista()
 void TForm2::iniciarExecucao(const std::vector<TZamDadosItemPtr> &bases)
 {
     lblResumo->hide();
+    lblProgresso->show();
     FMotor.iniciar(bases, FSqlExecutado, lerComoTexto(QLocale(), !FPorBaseExecutado));
     FAtivas.iniciar(int(bases.size()));
     habilitarBotoes();
@@ -407,6 +473,10 @@ void TForm2::keyPressEvent(QKeyEvent *evento)
 void TForm2::done(int resultado)
 {
     FMotor.cancelar();
+    // For the next opening; a maximised window keeps the size it had before.
+    const bool cheia = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    FPreferencias.gravar(cbAgrupamento->currentIndex() == agruparPorBase,
+                         cheia ? normalGeometry().size() : size());
     QDialog::done(resultado);
 }
 
@@ -449,7 +519,8 @@ void TForm2::encerrarExecucao(const TResumoExecucao &resumo)
     FAtivas.abandonar();
     FRelogioProgresso.stop();
     habilitarBotoes();
-    lblProgresso->setText(resumo.texto());
+    // The summary under the list says it all now.
+    lblProgresso->hide();
     lblResumo->setText(resumo.texto());
     lblResumo->show();
     // A window closed during its run has nobody left to tell.
@@ -462,7 +533,7 @@ void TForm2::mostrarProgresso()
 {
     if (!FMotor.emExecucao())
         return;
-    lblProgresso->setText(
+    lblProgresso->setTextoInteiro(
         QStringLiteral("%1 de %2 bases · %3 falhas · %4 s%5")
             .arg(FMotor.concluidas())
             .arg(FMotor.total())

@@ -4,6 +4,7 @@
 #include "execucao/contadorLote.h"
 #include "execucao/motorExecucao.h"
 #include "sql/historicoSql.h"
+#include "sql/preferenciasSql.h"
 
 #include <QDialog>
 #include <QString>
@@ -33,14 +34,19 @@ class TZamListView;
 //     janela.exec();
 //
 // "Executar" stays disabled while a run is under way; "Cancelar" (or Esc) stops the run, and
-// so does closing the window. The bar shows "n de m bases", the failures and the time while
-// it runs, and the run's summary at its end. In by-database mode one box at the end lists
-// the databases that failed, each with its message.
+// so does closing the window. The bar shows "n de m bases", the failures and the time on one
+// line while it runs (whole in its tooltip when cut short); at the end it goes, and the run's
+// summary stands under the list. In by-database mode one box at the end lists the databases
+// that failed, each with its message.
+//
+// F5 and Ctrl+Enter (either Enter key) run the text as "Executar" does; Tab in the SQL box
+// moves the focus on.
 //
 // The window opens with the last text this user ran (the sample text the first time);
 // Ctrl+Up and Ctrl+Down in the SQL box, or the "Histórico" drop-down, bring back the
-// earlier ones. Ctrl+C on the list, or "Copiar" in its context menu, copies the selected
-// rows as tab-separated text, led by the database (or the value) of each.
+// earlier ones. The grouping and the window's size are the ones this user closed it with the
+// last time (see TPreferenciasSql). Ctrl+C on the list, or "Copiar" in its context menu, copies the
+// selected rows as tab-separated text, led by the database (or the value) of each.
 class TForm2 : public QDialog
 {
     Q_OBJECT
@@ -98,6 +104,8 @@ protected:
 private:
     // The window's side of the engine's sink.
     class TSaida;
+    // The progress: one line, cut short when it does not fit.
+    class TRotuloUmaLinha;
     void aoIniciarBase(const TResultadoBase &resultado);
     void aoConcluirBases(std::vector<TResultadoBase> &lote);
     void aoConcluirExecucao(const TResumoExecucao &resumo);
@@ -130,6 +138,7 @@ private:
     std::vector<int> FIndicesOriginais;
     QTimer FRelogioProgresso;
     THistoricoSql FHistorico;
+    TPreferenciasSql FPreferencias;
 
     QPlainTextEdit *edtSQL = nullptr;
     QSplitter *Splitter1 = nullptr;
@@ -141,7 +150,9 @@ private:
     QToolButton *btnHistorico = nullptr;
     QMenu *mnHistorico = nullptr;
     QAction *mnCopiarLinhas = nullptr;
-    QLabel *lblProgresso = nullptr;
+    // F5, Ctrl+Return and Ctrl+Enter: "Executar".
+    QAction *acExecutar = nullptr;
+    TRotuloUmaLinha *lblProgresso = nullptr;
     // The summary of the last run, under the list.
     QLabel *lblResumo = nullptr;
     QComboBox *cbAgrupamento = nullptr;

@@ -2,6 +2,7 @@
 #include "controls/uTZamListView.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -196,6 +197,7 @@ private Q_SLOTS:
     void buscaPelaColunaOrdenada();
     void teclasDaBusca_data();
     void teclasDaBusca();
+    void escNaBusca();
     void buscaDesabilitada();
     void barraDeBusca();
     void barraNaoCobreAUltimaLinha();
@@ -541,7 +543,10 @@ void TestControls::teclasDaBusca_data()
     QTest::newRow("Right") << int(Qt::Key_Right) << ""
                            << "ab";
     QTest::newRow("Escape") << int(Qt::Key_Escape) << "\x1b"
-                            << "ab\x1b";
+                            << "";
+    // The character Ctrl+X types.
+    QTest::newRow("a control character") << int(Qt::Key_X) << "\x18"
+                                         << "ab";
 }
 
 void TestControls::teclasDaBusca()
@@ -565,6 +570,31 @@ void TestControls::teclasDaBusca()
     // After the search has ended, the next character starts a new search text.
     digitar(lista, "c");
     QCOMPARE(textoBarra(*lista), barra.isEmpty() ? QString("c") : barra + "c");
+}
+
+// Esc ends a search under way and goes no further; without one it is the window's, which
+// closes a dialog.
+void TestControls::escNaBusca()
+{
+    QDialog janela;
+    auto *layout = new QVBoxLayout(&janela);
+    auto *lista = new TZamListView(&janela);
+    layout->addWidget(lista);
+    adicionarColunas(*lista, 1);
+    preencher(*lista, {"abacate", "abc", "cabo"});
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    lista->setFocus();
+
+    digitar(lista, "ab");
+    QCOMPARE(textoBarra(*lista), QString("ab"));
+    QTest::keyClick(lista, Qt::Key_Escape);
+    QVERIFY(!lista->labelBusca());
+    QVERIFY(janela.isVisible());
+
+    QTest::keyClick(lista, Qt::Key_Escape);
+    QVERIFY(!janela.isVisible());
+    QCOMPARE(janela.result(), int(QDialog::Rejected));
 }
 
 void TestControls::buscaDesabilitada()

@@ -21,12 +21,12 @@ TZamDadosItemPtr registro(const QString &nome)
 TResultadoBase resposta(int indice, const QString &nome, const QStringList &campos,
                         std::vector<QStringList> linhas)
 {
-    return {indice, registro(nome), nome, campos, std::move(linhas), 1, {}, false};
+    return {indice, registro(nome), nome, campos, std::move(linhas), 1, {}, false, {}};
 }
 
 TResultadoBase falha(int indice, const QString &nome, const QString &erro)
 {
-    return {indice, registro(nome), nome, {}, {}, 1, erro, false};
+    return {indice, registro(nome), nome, {}, {}, 1, erro, false, {}};
 }
 
 // A run of three databases as the SQL window shows it: Alfa and Beta answer, Gama fails.

@@ -5,10 +5,12 @@
 #include "platform/erros.h"
 #include "sql/execucaoSql.h"
 #include "sql/historicoSql.h"
+#include "sql/preferenciasSql.h"
 #include "sql/uFormSQL.h"
 #include "support/dialogosRoteirizados.h"
 #include "support/firebirdTeste.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -21,8 +23,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -34,6 +38,9 @@
 namespace {
 
 const QString sqlUltimo = QStringLiteral("select ultimo from zamdef");
+// Keeps each database busy for much longer than a test waits.
+const QString sqlDemorado =
+    QStringLiteral("select count(*) from rdb$types a, rdb$types b, rdb$types c, rdb$types d");
 const int tempoExecucao = 120000;
 
 // The message the query fails with in that database, "" when it does not fail.
@@ -258,8 +265,8 @@ class TstSql : public QObject
 private:
     TPastaDadosTeste FPasta;
     TPastaDadosTeste FPastaCem;
-    // The user's data folder of each test, so that no window finds a history of another test
-    // or of the user.
+    // The user's data and configuration folders of each test, so that no window finds a
+    // history or preferences of another test or of the user.
     QTemporaryDir FDadosUsuario;
     int FTeste = 0;
 
@@ -322,8 +329,11 @@ private Q_SLOTS:
 
     void init()
     {
+        ++FTeste;
         qputenv("XDG_DATA_HOME",
-                QFile::encodeName(FDadosUsuario.filePath(QString::number(++FTeste))));
+                QFile::encodeName(FDadosUsuario.filePath(QString::number(FTeste))));
+        qputenv("XDG_CONFIG_HOME",
+                QFile::encodeName(FDadosUsuario.filePath(QStringLiteral("config%1").arg(FTeste))));
     }
 
     void cleanup()
@@ -354,8 +364,6 @@ private Q_SLOTS:
         QCOMPARE(j.agrupamento()->itemText(0), QStringLiteral("Agrupar por Base de Dados"));
         QCOMPARE(j.agrupamento()->itemText(1), QStringLiteral("Agrupar por Resultado"));
         QCOMPARE(j.agrupamento()->currentIndex(), 1);
-        QCOMPARE(j.agrupamento()->pos(), QPoint(680, 10));
-        QCOMPARE(j.agrupamento()->width(), 169);
         const auto *divisor = j.janela->findChild<QSplitter *>("Splitter1");
         QVERIFY(divisor);
         QCOMPARE(divisor->orientation(), Qt::Vertical);
@@ -369,6 +377,90 @@ private Q_SLOTS:
         QVERIFY(!lista->DesabilitarBusca);
         QCOMPARE(lista->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(lista->selectionBehavior(), QAbstractItemView::SelectRows);
+    }
+
+    // The grouping box is as wide as its longest text in the window's font, whatever that
+    // font is, and stands whole at the right end of the bar, after the buttons.
+    void agrupamentoInteiro_data()
+    {
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("the window's own font") << 0;
+        QTest::newRow("13 pixels") << 13;
+        QTest::newRow("18 pixels") << 18;
+    }
+    void agrupamentoInteiro()
+    {
+        QFETCH(int, pixels);
+        TJanelaSql j({});
+        if (pixels > 0) {
+            QFont fonte = j.janela->font();
+            fonte.setPixelSize(pixels);
+            j.janela->setFont(fonte);
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(j.janela));
+        QComboBox *agrupamento = j.agrupamento();
+        // The pixels of the widest text that its box leaves out.
+        const auto cortados = [agrupamento]() {
+            QStyleOptionComboBox opcao;
+            opcao.initFrom(agrupamento);
+            opcao.editable = false;
+            opcao.frame = true;
+            const QRect campo = agrupamento->style()->subControlRect(
+                QStyle::CC_ComboBox, &opcao, QStyle::SC_ComboBoxEditField, agrupamento);
+            int falta = 0;
+            for (int i = 0; i < agrupamento->count(); ++i)
+                falta = std::max(
+                    falta, agrupamento->fontMetrics().horizontalAdvance(agrupamento->itemText(i)) -
+                               campo.width());
+            return falta;
+        };
+        QTRY_COMPARE(cortados(), 0);
+
+        const auto *barra = j.janela->findChild<QWidget *>("Panel1");
+        const auto *historico = j.janela->findChild<QWidget *>("btnHistorico");
+        QVERIFY(barra && historico);
+        QCOMPARE(agrupamento->parentWidget(), barra);
+        QVERIFY(barra->rect().contains(agrupamento->geometry()));
+        QCOMPARE(agrupamento->geometry().right(), barra->width() - 1 - 8);
+        QVERIFY(agrupamento->x() > historico->geometry().right());
+    }
+
+    // The grouping and the size the window had when it was closed are the ones it opens with
+    // the next time, kept in the user's configuration folder; a size larger than the screen
+    // is brought within it.
+    void preferenciasDaJanela_data()
+    {
+        QTest::addColumn<int>("agrupar");
+        QTest::addColumn<QSize>("tamanho");
+        QTest::newRow("by database") << TForm2::agruparPorBase << QSize(780, 520);
+        QTest::newRow("by result") << TForm2::agruparPorResultado << QSize(720, 590);
+        QTest::newRow("larger than the screen") << TForm2::agruparPorBase << QSize(4000, 3000);
+    }
+    void preferenciasDaJanela()
+    {
+        QFETCH(int, agrupar);
+        QFETCH(QSize, tamanho);
+        const QString arquivo = TPreferenciasSql::arquivoPadrao();
+        QVERIFY(arquivo.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + u'/'));
+        {
+            TJanelaSql j({});
+            QVERIFY(QTest::qWaitForWindowExposed(j.janela));
+            QCOMPARE(j.janela->size(), QSize(866, 553));
+            QCOMPARE(j.agrupamento()->currentIndex(), TForm2::agruparPorResultado);
+            j.agrupamento()->setCurrentIndex(agrupar);
+            j.janela->resize(tamanho);
+            QTRY_COMPARE(j.janela->size(), tamanho);
+            j.janela->close();
+        }
+        QVERIFY(QFileInfo::exists(arquivo));
+
+        TJanelaSql j({});
+        QVERIFY(QTest::qWaitForWindowExposed(j.janela));
+        QCOMPARE(j.agrupamento()->currentIndex(), agrupar);
+        QCOMPARE(j.janela->size(),
+                 tamanho.boundedTo(j.janela->screen()->availableGeometry().size()));
+        // Centred by the size it has: its corner is on the screen.
+        QVERIFY(j.janela->screen()->availableGeometry().contains(j.janela->geometry().topLeft()));
     }
 
     // Three databases, three workers; the button comes back once, after the third, and the
@@ -421,6 +513,88 @@ private Q_SLOTS:
         QCOMPARE(linhasRastro,
                  agrupar == TForm2::agruparPorResultado ? nomes(registros) : QStringList());
         QCOMPARE(emUso(FPasta), QStringList());
+    }
+
+    // F5, Ctrl+Return and Ctrl+Enter on the keypad run the text as "Executar" does, wherever
+    // the focus is in the window: once, never a second time while the run is under way, and
+    // without a line break left in the SQL box.
+    void teclasExecutam_data()
+    {
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<Qt::KeyboardModifiers>("modificadores");
+        QTest::addColumn<QString>("foco");
+        QTest::newRow("F5 in the SQL box")
+            << int(Qt::Key_F5) << Qt::KeyboardModifiers() << "edtSQL";
+        QTest::newRow("F5 in the list")
+            << int(Qt::Key_F5) << Qt::KeyboardModifiers() << "ZamListView1";
+        QTest::newRow("Ctrl+Return in the SQL box")
+            << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << "edtSQL";
+        QTest::newRow("Ctrl+Enter on the keypad in the SQL box")
+            << int(Qt::Key_Enter) << (Qt::ControlModifier | Qt::KeypadModifier) << "edtSQL";
+        QTest::newRow("Ctrl+Return in the grouping box")
+            << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << "cbAgrupamento";
+    }
+    void teclasExecutam()
+    {
+        QFETCH(int, tecla);
+        QFETCH(Qt::KeyboardModifiers, modificadores);
+        QFETCH(QString, foco);
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        TJanelaSql j(bases({"Alfa", "Beta", "Gama"}));
+        QVERIFY(QTest::qWaitForWindowActive(j.janela));
+        j.texto()->setPlainText(sqlUltimo);
+        j.agrupamento()->setCurrentIndex(TForm2::agruparPorResultado);
+        auto *alvo = j.janela->findChild<QWidget *>(foco);
+        QVERIFY(alvo);
+        alvo->setFocus();
+        QCOMPARE(QApplication::focusWidget(), alvo);
+        QSignalSpy concluida(j.janela.data(), &TForm2::execucaoConcluida);
+
+        QTest::keyClick(alvo, Qt::Key(tecla), modificadores);
+        QVERIFY(!j.botao()->isEnabled());
+        QCOMPARE(TForm2::ThreadsAtivas(), 3);
+        // Again while it runs: nothing, neither a second run nor a complaint.
+        QTest::keyClick(alvo, Qt::Key(tecla), modificadores);
+        QCOMPARE(TForm2::ThreadsAtivas(), 3);
+        QVERIFY(dialogos.chamadas.empty());
+        QVERIFY(j.aguardar());
+        QCOMPARE(concluida.count(), 1);
+        QVERIFY(dialogos.chamadas.empty());
+        QCOMPARE(j.texto()->toPlainText(), sqlUltimo);
+        QCOMPARE(cabecalhosERodapes(*j.lista()), QStringList({"7.4.2|3"}));
+        QCOMPARE(j.janela->historico().textos(), QStringList({sqlUltimo}));
+
+        // Once the run is over the key runs again.
+        QTest::keyClick(alvo, Qt::Key(tecla), modificadores);
+        QVERIFY(!j.botao()->isEnabled());
+        QVERIFY(j.aguardar());
+        QCOMPARE(concluida.count(), 2);
+        QCOMPARE(cabecalhosERodapes(*j.lista()), QStringList({"7.4.2|3"}));
+    }
+
+    // Tab in the SQL box moves on to the next part of the window, as in every other box; the
+    // text keeps no tab.
+    void tabNoTextoMudaFoco_data()
+    {
+        QTest::addColumn<int>("tecla");
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab);
+    }
+    void tabNoTextoMudaFoco()
+    {
+        QFETCH(int, tecla);
+        TJanelaSql j({});
+        QVERIFY(QTest::qWaitForWindowActive(j.janela));
+        QPlainTextEdit *texto = j.texto();
+        texto->setPlainText(sqlUltimo);
+        texto->setFocus();
+        QCOMPARE(QApplication::focusWidget(), texto);
+        QTest::keyClick(texto, Qt::Key(tecla),
+                        tecla == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(texto->toPlainText(), sqlUltimo);
+        QVERIFY(QApplication::focusWidget() != texto);
+        QCOMPARE(QApplication::focusWidget()->window(), j.janela.data());
     }
 
     void catalogoVazio()
@@ -746,9 +920,7 @@ private Q_SLOTS:
         auto *progresso = j.janela->findChild<QLabel *>("lblProgresso");
         QVERIFY(cancelar && progresso);
         QVERIFY(!cancelar->isEnabled());
-        j.executar(QStringLiteral("select count(*) from rdb$types a, rdb$types b, rdb$types c, "
-                                  "rdb$types d"),
-                   agrupar);
+        j.executar(sqlDemorado, agrupar);
         QVERIFY(cancelar->isEnabled());
         // The statements are running on the server.
         QTRY_COMPARE_WITH_TIMEOUT(TServidorFirebirdTeste::instancia()
@@ -772,14 +944,15 @@ private Q_SLOTS:
         QVERIFY(!cancelar->isEnabled());
         QCOMPARE(emUso(FPastaCem), QStringList());
         QVERIFY(dialogos.chamadas.empty());
-        // Stopped by the user, not failed: counted apart.
-        QVERIFY2(progresso->text().startsWith(
-                     QStringLiteral("40 bases · 0 com resultado · 0 sem linhas · 0 falhas · 40 canceladas")),
-                 qPrintable(progresso->text()));
-        // The run's summary also stands under the list.
+        // Stopped by the user, not failed: counted apart, in the summary under the list,
+        // which takes the place of the progress.
         auto *resumo = j.janela->findChild<QLabel *>("lblResumo");
         QVERIFY(resumo && resumo->isVisible());
-        QCOMPARE(resumo->text(), progresso->text());
+        QVERIFY2(resumo->text().startsWith(
+                     QStringLiteral("40 bases · 0 com resultado · 0 sem linhas · 0 falhas · "
+                                    "40 canceladas")),
+                 qPrintable(resumo->text()));
+        QVERIFY(!progresso->isVisible());
         if (agrupar == TForm2::agruparPorResultado) {
             QCOMPARE(cabecalhosERodapes(*j.lista()), QStringList({"Cancelado|40"}));
         } else {
@@ -787,6 +960,96 @@ private Q_SLOTS:
             for (int i = 0; i < j.lista()->count(); ++i)
                 QCOMPARE(j.lista()->item(i).Caption, QStringLiteral("Cancelado"));
         }
+    }
+
+    // The progress is one line that fits its place, cut short with "…" when it must be and
+    // whole in its tooltip; it goes when the run ends, and the summary under the list stays.
+    // The grouping box does not move meanwhile.
+    void progressoNumaLinha_data()
+    {
+        QTest::addColumn<int>("largura");
+        QTest::newRow("the window's width") << 0;
+        QTest::newRow("a narrow window") << 720;
+    }
+    void progressoNumaLinha()
+    {
+        QFETCH(int, largura);
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        TJanelaSql j(cem(40));
+        if (largura > 0)
+            j.janela->resize(largura, j.janela->height());
+        QVERIFY(QTest::qWaitForWindowExposed(j.janela));
+        auto *progresso = j.janela->findChild<QLabel *>("lblProgresso");
+        auto *resumo = j.janela->findChild<QLabel *>("lblResumo");
+        QVERIFY(progresso && resumo);
+        QVERIFY(!progresso->isVisible());
+        const QRect agrupamento = j.agrupamento()->geometry();
+
+        j.executar(sqlDemorado, TForm2::agruparPorResultado);
+        QVERIFY(progresso->isVisible());
+        QVERIFY(!resumo->isVisible());
+        QVERIFY(!progresso->wordWrap());
+        QTest::qWait(300);
+        const QString inteiro = progresso->toolTip();
+        QVERIFY2(inteiro.startsWith(QStringLiteral("0 de 40 bases · 0 falhas · ")),
+                 qPrintable(inteiro));
+        const QString visto = progresso->text();
+        QVERIFY2(progresso->fontMetrics().horizontalAdvance(visto) <=
+                     progresso->contentsRect().width(),
+                 qPrintable(visto));
+        if (largura > 0) {
+            QVERIFY2(visto.endsWith(u'…'), qPrintable(visto));
+            QVERIFY2(inteiro.startsWith(visto.chopped(1)), qPrintable(visto));
+        } else {
+            QCOMPARE(visto, inteiro);
+        }
+        QCOMPARE(j.agrupamento()->geometry(), agrupamento);
+
+        QTest::mouseClick(j.janela->findChild<QPushButton *>("btnCancelar"), Qt::LeftButton);
+        QVERIFY(j.aguardar());
+        QVERIFY(!progresso->isVisible());
+        QVERIFY(resumo->isVisible());
+        QVERIFY2(resumo->text().startsWith(QStringLiteral("40 bases · 0 com resultado")),
+                 qPrintable(resumo->text()));
+        QCOMPARE(j.agrupamento()->geometry(), agrupamento);
+    }
+
+    // Esc while a search is typed in the list takes the search bar away, and nothing else;
+    // the next Esc cancels the run, as anywhere in the window.
+    void escNaBuscaDaLista()
+    {
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        TJanelaSql j(cem(40));
+        QVERIFY(QTest::qWaitForWindowActive(j.janela));
+        auto *cancelar = j.janela->findChild<QPushButton *>("btnCancelar");
+        QVERIFY(cancelar);
+        j.executar(sqlDemorado, TForm2::agruparPorBase);
+        TZamListView *lista = j.lista();
+        lista->setFocus();
+        QTest::keyClicks(lista, QStringLiteral("lu"));
+        QTest::sendKeyEvent(QTest::Click, lista, Qt::Key_Iacute, QStringLiteral("í"),
+                            Qt::NoModifier);
+        QVERIFY(lista->labelBusca());
+        QCOMPARE(lista->labelBusca()->text(), QStringLiteral("luí"));
+
+        QTest::keyClick(lista, Qt::Key_Escape);
+        QVERIFY(!lista->labelBusca());
+        QVERIFY(cancelar->isEnabled());
+        QVERIFY(j.janela->emExecucao());
+        QVERIFY(j.janela->isVisible());
+
+        QTest::keyClick(lista, Qt::Key_Escape);
+        QVERIFY(!cancelar->isEnabled());
+        QVERIFY(j.aguardar());
+        QVERIFY(j.janela->isVisible());
+        QVERIFY(!lista->labelBusca());
+        QCOMPARE(lista->count(), 40);
+        for (int i = 0; i < lista->count(); ++i)
+            QCOMPARE(lista->item(i).Caption, QStringLiteral("Cancelado"));
+        QVERIFY(dialogos.chamadas.empty());
+        QCOMPARE(emUso(FPastaCem), QStringList());
     }
 
     // A server that is down: one box at the end names every database that failed, each with
@@ -1088,6 +1351,29 @@ private Q_SLOTS:
                               "select " + expressao + " from rdb$database");
         consulta.Open();
         QCOMPARE(textoDoCampo(consulta.campo(0), consulta.campoTexto(0), QLocale(local)), esperado);
+    }
+
+    // Grouped by database the columns of numbers, as the server typed them, are right-aligned.
+    void numerosADireita()
+    {
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        TJanelaSql j(bases({"Alfa", "Gama"}));
+        j.executar(QStringLiteral("select registro, nome, cast(registro * 1.5 as numeric(9,2)), "
+                                  "cast(registro as double precision), cast(registro as bigint), "
+                                  "cast('2024-01-31' as date), situacao, true "
+                                  "from trabalhador"),
+                   TForm2::agruparPorBase);
+        QVERIFY(j.aguardar());
+        QVERIFY(dialogos.chamadas.empty());
+        TZamListView *lista = j.lista();
+        QList<bool> aDireita;
+        for (int c = 0; c < lista->columnCount(); ++c)
+            aDireita << bool(lista->column(c).Alignment & Qt::AlignRight);
+        QCOMPARE(aDireita, QList<bool>({true, false, true, true, true, false, false, false}));
+        QVERIFY(lista->count() > 0);
+        QVERIFY(Qt::Alignment(lista->indiceDaLinha(0, 2).data(Qt::TextAlignmentRole).toInt()) &
+                Qt::AlignRight);
     }
 
     // The texts run come back in the next window: the last one at opening, the earlier ones

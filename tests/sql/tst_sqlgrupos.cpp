@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(TTipoCampoZam)
+
 namespace {
 
 // The grouping by result done the plain way, one record at a time: every group compared,
@@ -103,9 +105,16 @@ private Q_SLOTS:
             return r;
         };
         TResultadoBase falha{0, registro("Morta"),       "Morta", {}, {},
-                             3, "sem servidor\nporta 1", false};
-        TResultadoBase resposta{
-            1, registro("Viva"), "Viva", {"A", "B"}, {{"1", "x"}, {"2", "y"}}, 5, {}, false};
+                             3, "sem servidor\nporta 1", false,   {}};
+        TResultadoBase resposta{1,
+                                registro("Viva"),
+                                "Viva",
+                                {"A", "B"},
+                                {{"1", "x"}, {"2", "y"}},
+                                5,
+                                {},
+                                false,
+                                {TTipoCampoZam::Texto, TTipoCampoZam::Texto}};
         std::vector<TResultadoBase> primeiro{falhaPrimeiro ? falha : resposta};
         std::vector<TResultadoBase> segundo{falhaPrimeiro ? resposta : falha};
         porBase.adicionar(primeiro);
@@ -391,6 +400,68 @@ private Q_SLOTS:
         }
         QCOMPARE(titulos, campos);
         QCOMPARE(larguras, esperadas);
+    }
+
+    // Grouped by database, a column of numbers is right-aligned, its title too, so that the
+    // digits of one place stand under one another; every other type reads from the left. It
+    // holds for the columns of the first answer that came after failures as well.
+    void alinhamentoPorTipo_data()
+    {
+        QTest::addColumn<TTipoCampoZam>("tipo");
+        QTest::addColumn<bool>("falhaAntes");
+        QTest::addColumn<bool>("aDireita");
+
+        const std::vector<std::pair<const char *, TTipoCampoZam>> esquerda = {
+            {"text", TTipoCampoZam::Texto},       {"date", TTipoCampoZam::Data},
+            {"time", TTipoCampoZam::Hora},        {"timestamp", TTipoCampoZam::DataHora},
+            {"boolean", TTipoCampoZam::Booleano}, {"blob", TTipoCampoZam::Blob},
+            {"other", TTipoCampoZam::Outro}};
+        for (const auto &[nome, tipo] : esquerda)
+            QTest::newRow(nome) << tipo << false << false;
+        QTest::newRow("integer") << TTipoCampoZam::Inteiro << false << true;
+        QTest::newRow("numeric") << TTipoCampoZam::Numerico << false << true;
+        QTest::newRow("floating") << TTipoCampoZam::Flutuante << false << true;
+        QTest::newRow("numeric after a failure") << TTipoCampoZam::Numerico << true << true;
+        QTest::newRow("text after a failure") << TTipoCampoZam::Texto << true << false;
+    }
+    void alinhamentoPorTipo()
+    {
+        QFETCH(TTipoCampoZam, tipo);
+        QFETCH(bool, falhaAntes);
+        QFETCH(bool, aDireita);
+
+        TZamListView lista;
+        lista.setGroupView(true);
+        lista.resize(600, 300);
+        TExecutaSqlsPorBase porBase(lista);
+        const auto registro = std::make_shared<TZamDadosItem>(nullptr);
+        std::vector<TResultadoBase> lote(2);
+        lote[0].registro = registro;
+        lote[0].nome = QStringLiteral("Falhou");
+        lote[0].erro = QStringLiteral("Tabela desconhecida");
+        lote[1].registro = std::make_shared<TZamDadosItem>(nullptr);
+        lote[1].nome = QStringLiteral("Respondeu");
+        lote[1].campos = QStringList{QStringLiteral("CODIGO"), QStringLiteral("NOME")};
+        lote[1].tipos = {tipo, TTipoCampoZam::Texto};
+        lote[1].linhas = {{QStringLiteral("12"), QStringLiteral("Ana")}};
+        if (!falhaAntes)
+            lote.erase(lote.begin());
+        porBase.adicionar(lote);
+
+        QCOMPARE(lista.columnCount(), 2);
+        const Qt::Alignment esperado = aDireita ? Qt::AlignRight : Qt::AlignLeft;
+        QCOMPARE(lista.column(0).Alignment, esperado);
+        QCOMPARE(lista.column(1).Alignment, Qt::Alignment(Qt::AlignLeft));
+        const int linha = int(lista.count()) - 1;
+        QCOMPARE(lista.textoDaCelula(linha, 0), QStringLiteral("12"));
+        const auto horizontal = [](const QVariant &v) {
+            return Qt::Alignment(v.toInt()) & Qt::AlignHorizontal_Mask;
+        };
+        QCOMPARE(horizontal(lista.indiceDaLinha(linha, 0).data(Qt::TextAlignmentRole)), esperado);
+        QCOMPARE(horizontal(lista.model()->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole)),
+                 esperado);
+        QCOMPARE(horizontal(lista.indiceDaLinha(linha, 1).data(Qt::TextAlignmentRole)),
+                 Qt::Alignment(Qt::AlignLeft));
     }
 
     void formatoDataCompleta_data()

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <optional>
+
+// What the SQL window keeps of itself for this user from one opening to the next: the
+// grouping last chosen and the window's size. They live in an INI file of the user's own
+// configuration folder, never beside the program, which many users may share. A value that
+// is missing or makes no sense is no value; a file that cannot be read or written costs the
+// preferences only, reported with qWarning.
+class TPreferenciasSql
+{
+public:
+    // janela-sql.ini in the user's configuration folder of the program (the platform's
+    // standard place for an application's settings, e.g. ~/.config/ZamDados on Linux);
+    // empty when the system gives none.
+    static QString arquivoPadrao();
+
+    // Reads the file at once; an empty name reads and writes nothing.
+    explicit TPreferenciasSql(QString arquivo = arquivoPadrao());
+
+    const QString &arquivo() const { return FArquivo; }
+    // Whether the results were last grouped by database (else by result).
+    std::optional<bool> agruparPorBase() const { return FAgruparPorBase; }
+    // Both sides greater than zero.
+    std::optional<QSize> tamanho() const { return FTamanho; }
+
+    // Keeps both and writes the file at once; a size that is not valid leaves the one kept.
+    void gravar(bool agruparPorBase, const QSize &tamanho);
+
+private:
+    QString FArquivo;
+    std::optional<bool> FAgruparPorBase;
+    std::optional<QSize> FTamanho;
+};

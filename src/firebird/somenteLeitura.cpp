@@ -154,6 +154,14 @@ void verificarCaracteresDeControle(const QString &sql)
     }
 }
 
+// The words as a whole, in any case, with any blanks between them.
+QRegularExpression palavrasSeguidas(const QString &palavras)
+{
+    return QRegularExpression(QStringLiteral("(?<![A-Z0-9_$])%1(?![A-Z0-9_$])")
+                                  .arg(palavras.split(u' ').join(QStringLiteral("\\s+"))),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
 } // namespace
 
 QString textoSomenteLeitura(const QString &sql)
@@ -161,22 +169,17 @@ QString textoSomenteLeitura(const QString &sql)
     verificarCaracteresDeControle(sql);
     const QString codigo = mascararLiterais(sql);
 
-    static const QRegularExpression proximoValor(
-        QStringLiteral("(?<![A-Z0-9_$])NEXT\\s+VALUE\\s+FOR(?![A-Z0-9_$])"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression proximoValor =
+        palavrasSeguidas(QStringLiteral("NEXT VALUE FOR"));
     if (proximoValor.match(codigo).hasMatch())
         recusar(QStringLiteral("NEXT VALUE FOR avança o gerador em cada base. Para só ler o "
                                "valor, use GEN_ID(gerador, 0)."));
     verificarGenId(codigo);
-    static const QRegularExpression bloco(
-        QStringLiteral("(?<![A-Z0-9_$])EXECUTE\\s+BLOCK(?![A-Z0-9_$])"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bloco = palavrasSeguidas(QStringLiteral("EXECUTE BLOCK"));
     if (bloco.match(codigo).hasMatch())
         recusar(QStringLiteral("EXECUTE BLOCK pode alterar dados. Só consultas (SELECT) são "
                                "permitidas."));
-    static const QRegularExpression bloqueio(
-        QStringLiteral("(?<![A-Z0-9_$])WITH\\s+LOCK(?![A-Z0-9_$])"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bloqueio = palavrasSeguidas(QStringLiteral("WITH LOCK"));
     if (bloqueio.match(codigo).hasMatch())
         recusar(QStringLiteral("WITH LOCK bloqueia registros em uso por outras sessões. Só "
                                "consultas que apenas leem são permitidas."));
@@ -272,36 +275,23 @@ QString motivoDeEscrita(const QString &fonte)
     if (temGenIdQueAvanca(codigo))
         return QStringLiteral("GEN_ID com passo diferente de 0");
     // The longer forms first, so that the reason names what the source does.
-    static const std::pair<QRegularExpression, QString> comandos[] = {
-        {QRegularExpression(QStringLiteral("(?<![A-Z0-9_$])NEXT\\s+VALUE\\s+FOR(?![A-Z0-9_$])"),
-                            QRegularExpression::CaseInsensitiveOption),
-         QStringLiteral("NEXT VALUE FOR")},
-        {QRegularExpression(QStringLiteral("(?<![A-Z0-9_$])EXECUTE\\s+STATEMENT(?![A-Z0-9_$])"),
-                            QRegularExpression::CaseInsensitiveOption),
-         QStringLiteral("EXECUTE STATEMENT")},
-        {QRegularExpression(
-             QStringLiteral("(?<![A-Z0-9_$])AUTONOMOUS\\s+TRANSACTION(?![A-Z0-9_$])"),
-             QRegularExpression::CaseInsensitiveOption),
-         QStringLiteral("AUTONOMOUS TRANSACTION")},
-        {QRegularExpression(QStringLiteral("(?<![A-Z0-9_$])UPDATE\\s+OR\\s+INSERT(?![A-Z0-9_$])"),
-                            QRegularExpression::CaseInsensitiveOption),
-         QStringLiteral("UPDATE OR INSERT")},
-        {QRegularExpression(QStringLiteral("(?<![A-Z0-9_$])INSERT(?![A-Z0-9_$])"),
-                            QRegularExpression::CaseInsensitiveOption),
-         QStringLiteral("INSERT")},
-        {QRegularExpression(QStringLiteral("(?<![A-Z0-9_$])UPDATE(?![A-Z0-9_$])"),
-                            QRegularExpression::CaseInsensitiveOption),
-         QStringLiteral("UPDATE")},
-        {QRegularExpression(QStringLiteral("(?<![A-Z0-9_$])DELETE(?![A-Z0-9_$])"),
-                            QRegularExpression::CaseInsensitiveOption),
-         QStringLiteral("DELETE")},
-        {QRegularExpression(QStringLiteral("(?<![A-Z0-9_$])MERGE(?![A-Z0-9_$])"),
-                            QRegularExpression::CaseInsensitiveOption),
-         QStringLiteral("MERGE")},
-    };
-    for (const auto &[padrao, motivo] : comandos) {
-        if (padrao.match(codigo).hasMatch())
-            return motivo;
+    static const QStringList comandos = {QStringLiteral("NEXT VALUE FOR"),
+                                         QStringLiteral("EXECUTE STATEMENT"),
+                                         QStringLiteral("AUTONOMOUS TRANSACTION"),
+                                         QStringLiteral("UPDATE OR INSERT"),
+                                         QStringLiteral("INSERT"),
+                                         QStringLiteral("UPDATE"),
+                                         QStringLiteral("DELETE"),
+                                         QStringLiteral("MERGE")};
+    static const std::vector<QRegularExpression> padroes = [] {
+        std::vector<QRegularExpression> todos;
+        for (const QString &comando : comandos)
+            todos.push_back(palavrasSeguidas(comando));
+        return todos;
+    }();
+    for (std::size_t i = 0; i < padroes.size(); ++i) {
+        if (padroes[i].match(codigo).hasMatch())
+            return comandos[qsizetype(i)];
     }
     return QString();
 }

@@ -58,7 +58,7 @@ private Q_SLOTS:
         QTest::newRow("a width without a height")
             << QByteArray("[General]\nlargura=900\n") << -1 << QSize();
         QTest::newRow("not an INI file at all")
-            << QByteArray("\x00\xff\xfe binário \n\n=====", 22) << -1 << QSize();
+            << QByteArray("\x00\xff\xfe", 3) + QByteArray(" binário \n\n=====") << -1 << QSize();
     }
     void ler()
     {

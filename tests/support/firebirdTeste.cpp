@@ -429,7 +429,18 @@ TServidorProprioTeste::TServidorProprioTeste()
     : FPasta(QDir::tempPath() + "/zamFirebirdProprio.XXXXXX")
 {
     const QString raiz = FPasta.filePath(QStringLiteral("servidor"));
+    // A start on a loaded machine may miss its wait for the first login: one more try, and
+    // what the server wrote in the message when that fails too.
     FErro = iniciarServidor(raiz);
+    if (!FErro.isEmpty()) {
+        QFile registro(raiz + QStringLiteral("/servidor.log"));
+        const QString log = registro.open(QIODevice::ReadOnly)
+                                ? QString::fromLocal8Bit(registro.readAll().right(2000))
+                                : QString();
+        qWarning("first start of a server of the test's own failed: %s\n%s", qPrintable(FErro),
+                 qPrintable(log));
+        FErro = iniciarServidor(raiz);
+    }
     if (!FErro.isEmpty())
         return;
     FPorta = quint16(numeroDoServidor(raiz, QStringLiteral("porta")));

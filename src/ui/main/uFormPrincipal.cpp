@@ -946,8 +946,9 @@ void TForm1::mnCopiarListaClick()
 
 void TForm1::mnExecutarSQLClick()
 {
-    // Every database of the catalogue, whatever the list shows.
+    // Every database of the catalogue, whatever the list shows, in the list's order: the
+    // databases start, and wait, in the order the user knows.
     TForm2 janela(this);
-    janela.setPaths(FPastas.registros());
+    janela.setPaths(FLinhas.registrosOrdenados());
     janela.exec();
 }

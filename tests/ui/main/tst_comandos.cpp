@@ -393,7 +393,11 @@ void TestComandos::executarSqlComTodasAsBases()
 {
     criarBase("ALFA");
     criarBase("BETA");
+    // Sorted as text, "zeta" and "Ábaco" would come after "BETA" and in that order.
+    criarBase("zeta");
+    criarBase(u"Ábaco"_qs);
     abrir();
+    const QStringList ordemDaLista = linhas();
     filtroEdit()->setText("ALF");
     QCOMPARE(linhas(), QStringList{"ALFA"});
     QStringList bases;
@@ -409,9 +413,10 @@ void TestComandos::executarSqlComTodasAsBases()
     });
     acao("mnExecutarSQL")->trigger();
     QVERIFY(modal);
-    bases.sort();
-    // All databases of the catalogue, whatever the list shows.
-    QCOMPARE(bases, QStringList({"ALFA", "BETA"}));
+    // All databases of the catalogue, whatever the list shows, in the list's order.
+    QCOMPARE(bases, ordemDaLista);
+    QCOMPARE(bases.size(), 4);
+    QCOMPARE(bases.first(), u"Ábaco"_qs);
 }
 
 void TestComandos::atalhoComCaixaRodaUmaVez_data()

@@ -110,9 +110,8 @@ public:
 
 // The data folders of ZamDados.Hosts.txt, keyed by share (letter case counts). Lines
 // "share=path" (the full form) or "share" (the short form, with the default path); a line
-// without a share (blank, or with nothing before its "=") is ignored. Saved as
-// gravarLinhasTexto saves, but a text that only UTF-16 holds (a lone half of a surrogate
-// pair, read from a UTF-16 file) is saved in UTF-16: no share or path changes.
+// without a share (blank, or with nothing before its "=") is ignored. Saved by
+// gravarLinhasTexto, which keeps every share and path as read.
 class TZamDadosHostList
 {
 public:
@@ -184,8 +183,8 @@ public:
     // The catalogue's file of a data folder; fails for a blank share.
     static QString arquivoDe(const QString &compartilhamento);
 
-    // Writes every record, in UTF-16 when only UTF-16 holds a name (as for the data-folder
-    // list); fails, writing nothing, when a name is no database's.
+    // Writes every record (gravarLinhasTexto); fails, writing nothing, when a name is no
+    // database's.
     void save();
     TItems &items() { return FItems; }
     const TItems &items() const { return FItems; }

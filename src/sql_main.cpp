@@ -68,6 +68,8 @@ struct TOpcoes
     QString filtro;
     // Only these databases (from --repetir), when set.
     std::optional<QStringList> repetir;
+    // Grouped by difference: the database to compare with instead of the majority.
+    QString referencia;
 };
 
 int inteiroPositivo(const QString &texto, const QString &opcao)
@@ -134,9 +136,18 @@ TOpcoes lerOpcoes(const QStringList &argumentos)
                                      QStringLiteral("Lê o texto SQL do arquivo (\"-\" = entrada "
                                                     "padrão)."),
                                      QStringLiteral("ARQUIVO"));
-    const QCommandLineOption agrupar({"g", "agrupar"},
-                                     QStringLiteral("base ou resultado (padrão: base)."),
-                                     QStringLiteral("base|resultado"), QStringLiteral("base"));
+    const QCommandLineOption agrupar(
+        {"g", "agrupar"},
+        QStringLiteral("base, resultado ou diferenca (padrão: base). diferenca agrupa as bases "
+                       "pelo resultado inteiro (todos os campos, linhas em qualquer ordem, a "
+                       "não ser com ORDER BY) e diz de cada uma se é igual à maioria, difere "
+                       "ou falhou."),
+        QStringLiteral("base|resultado|diferenca"), QStringLiteral("base"));
+    const QCommandLineOption referencia(
+        QStringLiteral("referencia"),
+        QStringLiteral("Com -g diferenca, compara as bases com a base NOME em vez da maioria "
+                       "(sem -g, implica -g diferenca)."),
+        QStringLiteral("NOME"));
     const QCommandLineOption formato({"f", "formato"},
                                      QStringLiteral("Formato da saída: tabela, csv ou jsonl "
                                                     "(padrão: tabela). NULL é null em jsonl e um "
@@ -172,8 +183,8 @@ TOpcoes lerOpcoes(const QStringList &argumentos)
         QStringLiteral("Executa também nas bases onde a consulta usa um procedimento, uma função "
                        "ou uma view que pode alterar dados (por padrão o texto é recusado nessas "
                        "bases, com o nome da rotina)."));
-    leitor.addOptions(
-        {pasta, arquivo, agrupar, formato, saida, paralelo, tempo, base, repetir, confiar});
+    leitor.addOptions({pasta, arquivo, agrupar, formato, saida, paralelo, tempo, base, repetir,
+                       confiar, referencia});
     if (!leitor.parse(argumentos))
         throw EUso(leitor.errorText());
     if (leitor.isSet(QStringLiteral("help"))) {
@@ -206,14 +217,21 @@ TOpcoes lerOpcoes(const QStringList &argumentos)
     if (opcoes.sql.trimmed().isEmpty())
         throw EUso(QStringLiteral("O texto SQL está vazio."));
 
-    const QString agrupamento = leitor.value(agrupar);
+    opcoes.referencia = leitor.value(referencia);
+    const QString agrupamento = !leitor.isSet(agrupar) && leitor.isSet(referencia)
+                                    ? QStringLiteral("diferenca")
+                                    : leitor.value(agrupar);
     if (agrupamento == u"base")
         opcoes.agrupamento = TAgrupamentoSaida::Base;
     else if (agrupamento == u"resultado")
         opcoes.agrupamento = TAgrupamentoSaida::Resultado;
+    else if (agrupamento == u"diferenca")
+        opcoes.agrupamento = TAgrupamentoSaida::Diferenca;
     else
-        throw EUso(
-            QStringLiteral("--agrupar espera base ou resultado, não \"%1\".").arg(agrupamento));
+        throw EUso(QStringLiteral("--agrupar espera base, resultado ou diferenca, não \"%1\".")
+                       .arg(agrupamento));
+    if (leitor.isSet(referencia) && opcoes.agrupamento != TAgrupamentoSaida::Diferenca)
+        throw EUso(QStringLiteral("--referencia só vale com -g diferenca."));
     const QString nomeFormato = leitor.value(formato);
     if (nomeFormato == u"tabela")
         opcoes.formato = TFormatoSaida::Tabela;
@@ -302,6 +320,19 @@ std::vector<TZamDadosItemPtr> basesDoCatalogo(const QString &pastaPrograma, cons
                            .arg(host->compartilhamento()));
     }
     return bases;
+}
+
+// The position of --referencia among the databases of the run, or -1 without it.
+int posicaoDaReferencia(const std::vector<TZamDadosItemPtr> &bases, const TOpcoes &opcoes)
+{
+    if (opcoes.referencia.isEmpty())
+        return -1;
+    for (std::size_t i = 0; i < bases.size(); ++i) {
+        if (bases[i]->Getnome().compare(opcoes.referencia, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    throw EUso(QStringLiteral("A base de referência \"%1\" não está entre as bases da execução.")
+                   .arg(opcoes.referencia));
 }
 
 // The run's sink: the writer, progress on a terminal, and the end of the program. An
@@ -400,6 +431,7 @@ int executar(const QStringList &argumentos)
     }
     const std::vector<TZamDadosItemPtr> bases =
         basesDoCatalogo(pastaDeConfiguracao(QCoreApplication::applicationDirPath()), opcoes);
+    const int referencia = posicaoDaReferencia(bases, opcoes);
 
     TDestinoSaida destino(opcoes.saida);
     try {
@@ -408,6 +440,7 @@ int executar(const QStringList &argumentos)
         throw EUso(erro.mensagem());
     }
     TGravadorResultados gravador(opcoes.formato, opcoes.agrupamento, destino);
+    gravador.setOpcoesDiferenca({textoTemOrdem(opcoes.sql), referencia});
     TSaidaComando saida(gravador, destino, ::isatty(STDERR_FILENO));
     saida.FTotal = int(bases.size());
     TMotorExecucao motor(saida);
@@ -430,6 +463,8 @@ int executar(const QStringList &argumentos)
     // The summary only follows an output that is whole: after a failed write it would read
     // as a success.
     concluirSaida(gravador, destino);
+    if (!gravador.avisoDiferenca().isEmpty())
+        avisar(QStringLiteral("zamdados-sql: aviso: %1\n").arg(gravador.avisoDiferenca()));
     avisar(saida.FResumo.texto() + u'\n');
     if (sinalRecebido)
         return 128 + sinalRecebido;

@@ -97,7 +97,7 @@ void TGravadorResultados::adicionar(std::vector<TResultadoBase> &lote)
                 grupo.bases << resultado.nome;
                 grupo.ordem = ++FContador;
             }
-        } else if (FFormato == TFormatoSaida::Jsonl) {
+        } else if (FFormato == TFormatoSaida::Jsonl && FAgrupamento == TAgrupamentoSaida::Base) {
             jsonDaBase(resultado);
         } else {
             FResultados.push_back(std::move(resultado));
@@ -128,6 +128,8 @@ void TGravadorResultados::concluir()
 {
     if (FAgrupamento == TAgrupamentoSaida::Resultado)
         concluirPorResultado();
+    else if (FAgrupamento == TAgrupamentoSaida::Diferenca)
+        concluirPorDiferenca();
     else
         concluirPorBase();
     FResultados.clear();
@@ -224,6 +226,90 @@ void TGravadorResultados::concluirPorResultado()
             break;
         }
     }
+}
+
+namespace {
+
+QJsonArray jsonDasLinhas(const std::vector<TLinhaDiferente> &linhas, bool aMais)
+{
+    QJsonArray json;
+    for (const TLinhaDiferente &linha : linhas) {
+        if (linha.aMais != aMais)
+            continue;
+        QJsonArray valores;
+        for (const QString &valor : linha.valores)
+            valores.append(valor.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(valor));
+        json.append(valores);
+    }
+    return json;
+}
+
+} // namespace
+
+void TGravadorResultados::concluirPorDiferenca()
+{
+    // The outcomes at their positions in the run: the groups list them by position.
+    std::vector<TResultadoBase> porPosicao;
+    for (TResultadoBase &r : FResultados) {
+        if (std::size_t(r.indice) >= porPosicao.size())
+            porPosicao.resize(std::size_t(r.indice) + 1);
+        porPosicao[std::size_t(r.indice)] = std::move(r);
+    }
+    const TDiferencas diferencas = agruparPorDiferenca(porPosicao, FOpcoesDiferenca);
+    FAvisoDiferenca = diferencas.avisoReferencia;
+    const int modelo = diferencas.grupoModelo();
+    const QStringList cabecalho{QStringLiteral("base"),      QStringLiteral("grupo"),
+                                QStringLiteral("tamanho"),   QStringLiteral("situacao"),
+                                QStringLiteral("descricao"), QStringLiteral("erro")};
+    std::vector<QStringList> tabela{cabecalho};
+    if (FFormato == TFormatoSaida::Csv)
+        escrever(linhaCsv(cabecalho));
+    for (int g = 0; g < int(diferencas.grupos.size()); ++g) {
+        const TGrupoDiferenca &grupo = diferencas.grupos[std::size_t(g)];
+        const QString situacao = grupo.falhou() ? QStringLiteral("erro")
+                                 : grupo.modelo ? QStringLiteral("igual")
+                                                : QStringLiteral("difere");
+        for (const int i : grupo.bases) {
+            const TResultadoBase &r = porPosicao[std::size_t(i)];
+            const QStringList linha{r.nome,
+                                    QString::number(g + 1),
+                                    QString::number(grupo.bases.size()),
+                                    situacao,
+                                    grupo.falhou() ? QString() : grupo.descricao(),
+                                    r.erro};
+            if (FFormato == TFormatoSaida::Csv) {
+                escrever(linhaCsv(linha));
+            } else if (FFormato == TFormatoSaida::Tabela) {
+                QStringList umaLinha = linha;
+                umaLinha.last().replace(u'\n', QStringLiteral(" — "));
+                tabela.push_back(umaLinha);
+            } else {
+                QJsonObject objeto;
+                objeto.insert(QStringLiteral("base"), r.nome);
+                objeto.insert(QStringLiteral("grupo"), g + 1);
+                objeto.insert(QStringLiteral("tamanho"), qint64(grupo.bases.size()));
+                objeto.insert(QStringLiteral("situacao"), situacao);
+                if (grupo.falhou()) {
+                    objeto.insert(QStringLiteral("erro"), r.erro);
+                } else if (!grupo.modelo) {
+                    objeto.insert(QStringLiteral("descricao"), grupo.descricao());
+                    objeto.insert(QStringLiteral("campos"), QJsonArray::fromStringList(r.campos));
+                    // The rows against the first database of the model's group.
+                    const std::vector<TLinhaDiferente> linhas =
+                        modelo < 0
+                            ? std::vector<TLinhaDiferente>()
+                            : linhasDiferentes(
+                                  r, porPosicao[std::size_t(
+                                         diferencas.grupos[std::size_t(modelo)].bases.front())]);
+                    objeto.insert(QStringLiteral("a_mais"), jsonDasLinhas(linhas, true));
+                    objeto.insert(QStringLiteral("a_menos"), jsonDasLinhas(linhas, false));
+                }
+                escrever(json(objeto));
+            }
+        }
+    }
+    if (FFormato == TFormatoSaida::Tabela)
+        escrever(tabelaAlinhada(tabela));
 }
 
 namespace {

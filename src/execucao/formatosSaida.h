@@ -1,5 +1,6 @@
 #pragma once
 
+#include "execucao/diferencas.h"
 #include "execucao/resultadoBase.h"
 
 #include <QHash>
@@ -17,7 +18,7 @@ enum class TFormatoSaida {
     Jsonl
 };
 
-enum class TAgrupamentoSaida { Base, Resultado };
+enum class TAgrupamentoSaida { Base, Resultado, Diferenca };
 
 // Writes a run's outcomes as text. Grouped by database, csv is "base;<fields>;erro" (the
 // fields of the first database that answered; erro empty for result rows and the message on
@@ -26,16 +27,28 @@ enum class TAgrupamentoSaida { Base, Resultado };
 // failed); csv and tabela show a NULL as an empty field, as an empty text. Grouped by result,
 // csv is "valor;contagem;base", one line per row under each value, values in order of
 // falling count (equal counts in the order they reached it, A to Z folded as in the window),
-// and jsonl one object per value ("valor", "contagem", "bases"). Tabela and csv are written
-// at the end; jsonl grouped by database as the databases answer. A write that the
-// destination refuses throws EZamErro with the destination's errorString().
+// and jsonl one object per value ("valor", "contagem", "bases"). Grouped by difference (see
+// agruparPorDiferenca), one line per database, the groups in their order and the databases
+// of each in the catalogue's: csv is "base;grupo;tamanho;situacao;descricao;erro" (grupo
+// counted from 1, tamanho the group's number of databases, situacao igual, difere or erro
+// against the model, descricao how its group differs), jsonl one object per database with
+// the same keys and, for one that differs, "campos", "a_mais" and "a_menos" (its rows the
+// model lacks, and the model's rows it lacks), and tabela the same columns aligned. Tabela
+// and csv are written at the end; jsonl grouped by database as the databases answer. A write
+// that the destination refuses throws EZamErro with the destination's errorString().
 class TGravadorResultados
 {
 public:
     TGravadorResultados(TFormatoSaida formato, TAgrupamentoSaida agrupamento, QIODevice &destino);
 
+    // How a grouping by difference compares the databases (by default against the majority,
+    // rows in any order). Outcomes are placed by their indice, the position in the run.
+    void setOpcoesDiferenca(const TOpcoesDiferenca &opcoes) { FOpcoesDiferenca = opcoes; }
+
     void adicionar(std::vector<TResultadoBase> &lote);
     void concluir();
+    // What concluir found grouping by difference (a reference that could not be used).
+    const QString &avisoDiferenca() const { return FAvisoDiferenca; }
 
     // A field of a csv line: quoted when it holds the separator, a quote or a line break.
     static QString campoCsv(const QString &texto);
@@ -52,6 +65,7 @@ private:
     void jsonDaBase(const TResultadoBase &resultado);
     void concluirPorBase();
     void concluirPorResultado();
+    void concluirPorDiferenca();
     std::vector<const TGrupoValor *> gruposEmOrdem() const;
 
     TFormatoSaida FFormato;
@@ -61,6 +75,8 @@ private:
     std::vector<TGrupoValor> FGrupos;
     QHash<QString, std::size_t> FPorValor;
     qint64 FContador = 0;
+    TOpcoesDiferenca FOpcoesDiferenca;
+    QString FAvisoDiferenca;
 };
 
 // The databases an earlier run's output lists as failed (or cancelled): its jsonl (objects

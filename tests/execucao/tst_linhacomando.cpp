@@ -490,6 +490,64 @@ private Q_SLOTS:
                  QStringLiteral("base;ULTIMO;CHAR_LENGTH;erro\r\nNulos;;;\r\nNulos;;0;\r\n"));
     }
 
+    // Grouped by difference: one line per database, its group, the group's size and how it
+    // stands against the majority or the reference; exit status as for any run.
+    void diferenca_data()
+    {
+        const QString contagem = QStringLiteral("select count(*) from trabalhador");
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<int>("status");
+        // Each line of the output starts with the line given, in this order.
+        QTest::addColumn<QStringList>("linhas");
+        QTest::addColumn<QString>("erros");
+        QTest::newRow("majority, csv")
+            << QStringList{"-g", "diferenca", "-f", "csv", contagem} << 0
+            << QStringList{"base;grupo;tamanho;situacao;descricao;erro\r",
+                           "Beta;1;3;igual;;\r",
+                           "Gama;1;3;igual;;\r",
+                           "Sem zamdef;1;3;igual;;\r",
+                           "Alfa;2;1;difere;1 linha a mais, 1 a menos;\r",
+                           ""}
+            << "4 bases · 4 com resultado";
+        QTest::newRow("reference, jsonl")
+            << QStringList{"--referencia", "alfa", "-f", "jsonl", contagem} << 0
+            << QStringList{R"({"base":"Alfa","grupo":1,"situacao":"igual","tamanho":1})",
+                           R"({"a_mais":[["1"]],"a_menos":[["2"]],"base":"Beta","campos":["COUNT"],"descricao":"1 linha a mais, 1 a menos","grupo":2,"situacao":"difere","tamanho":3})",
+                           R"({"a_mais":[["1"]],"a_menos":[["2"]],"base":"Gama",)",
+                           R"({"a_mais":[["1"]],"a_menos":[["2"]],"base":"Sem zamdef",)", ""}
+            << "4 bases · 4 com resultado";
+        QTest::newRow("reference failed, table")
+            << QStringList{"-g", "diferenca", "--referencia", "Sem zamdef", sqlUltimo} << 1
+            << QStringList{"  base        grupo  tamanho  situacao  descricao ",
+                           "  Alfa        1      1        igual",
+                           "  Beta        2      1        difere    1 linha a mais, 1 a menos",
+                           "  Gama        3      1        difere    1 linha a mais, 1 a menos",
+                           "  Sem zamdef  4      1        erro      ",
+                           ""}
+            << "aviso: A base de referência Sem zamdef falhou; as bases foram comparadas com a "
+               "maioria.";
+        QTest::newRow("unknown reference")
+            << QStringList{"--referencia", "Ômega", sqlUltimo} << 2 << QStringList{""}
+            << "A base de referência \"Ômega\" não está entre as bases da execução.";
+        QTest::newRow("reference grouped by database")
+            << QStringList{"--referencia", "Alfa", "-g", "base", sqlUltimo} << 2 << QStringList{""}
+            << "--referencia só vale com -g diferenca.";
+    }
+    void diferenca()
+    {
+        QFETCH(QStringList, argumentos);
+        QFETCH(int, status);
+        QFETCH(QStringList, linhas);
+        QFETCH(QString, erros);
+        const TSaidaProcesso r = rodar(naPasta(argumentos));
+        QVERIFY2(r.erros.contains(erros), qPrintable(r.erros));
+        QCOMPARE(r.status, status);
+        const QStringList obtidas = r.saida.split(u'\n');
+        QCOMPARE(obtidas.size(), linhas.size());
+        for (qsizetype i = 0; i < linhas.size(); ++i)
+            QVERIFY2(obtidas[i].startsWith(linhas[i]), qPrintable(obtidas[i]));
+    }
+
     // --repetir runs only the databases an earlier output lists as failed.
     void repetir_data()
     {

@@ -79,9 +79,9 @@ void TExecutaSqlsPorBase::baseIniciada(const TResultadoBase &resultado)
     grupoDe(resultado);
 }
 
-void TExecutaSqlsPorBase::adicionar(std::vector<TResultadoBase> &lote)
+void TExecutaSqlsPorBase::adicionar(const std::vector<TResultadoBase> &lote)
 {
-    for (TResultadoBase &resultado : lote) {
+    for (const TResultadoBase &resultado : lote) {
         const int grupo = grupoDe(resultado);
         // The first database that answers names the columns, also when failures came first
         // and made a column without a name so that their rows show.
@@ -108,7 +108,7 @@ void TExecutaSqlsPorBase::adicionar(std::vector<TResultadoBase> &lote)
             linha.Caption = umaLinha(resultado.erro);
             linhas.push_back(std::move(linha));
         }
-        for (QStringList &valores : resultado.linhas) {
+        for (const QStringList &valores : resultado.linhas) {
             TZamListItem linha;
             linha.GroupID = grupo;
             linha.Caption = valores.value(0);
@@ -124,31 +124,8 @@ void TExecutaSqlsPorBase::adicionar(std::vector<TResultadoBase> &lote)
                                                    QString::number(resultado.linhas.size());
             FLista.groupChanged(grupo);
         }
-        std::vector<QStringList>().swap(resultado.linhas);
     }
     FLista.viewport()->update();
-}
-
-void TExecutaSqlsPorBase::devolverLinhas(std::vector<TResultadoBase> &resultados) const
-{
-    QHash<int, std::vector<int>> linhasDoGrupo;
-    for (int i = 0; i < FLista.count(); ++i)
-        linhasDoGrupo[FLista.grupoDaLinha(i)].push_back(i);
-    for (TResultadoBase &resultado : resultados) {
-        const auto grupo = FGrupos.constFind(resultado.registro.get());
-        if (resultado.falhou() || grupo == FGrupos.cend())
-            continue;
-        const std::vector<int> linhas = linhasDoGrupo.value(*grupo);
-        resultado.linhas.clear();
-        resultado.linhas.reserve(linhas.size());
-        for (const int linha : linhas) {
-            QStringList valores;
-            valores.reserve(resultado.campos.size());
-            for (int c = 0; c < resultado.campos.size(); ++c)
-                valores << FLista.textoDaCelula(linha, c);
-            resultado.linhas.push_back(std::move(valores));
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -166,7 +143,7 @@ TExecutaSqlsPorResultado::TExecutaSqlsPorResultado(TZamListView &lista, int regi
 
 TExecutaSqlsPorResultado::~TExecutaSqlsPorResultado() = default;
 
-void TExecutaSqlsPorResultado::adicionar(std::vector<TResultadoBase> &lote)
+void TExecutaSqlsPorResultado::adicionar(const std::vector<TResultadoBase> &lote)
 {
     // Also for a failure: with no column the list would show no row at all.
     if (FLista.columnCount() == 0) {
@@ -247,4 +224,38 @@ void TExecutaSqlsPorResultado::arquivar(qint64 limite)
         const std::function<void()> fim = std::exchange(FQuandoArquivado, nullptr);
         fim();
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExecutaSqlsPorDiferenca
+
+void TExecutaSqlsPorDiferenca::mostrar(TZamListView &lista, const TDiferencas &diferencas,
+                                       const std::vector<TResultadoBase> &resultados)
+{
+    TZamListColumn coluna;
+    coluna.Caption = QStringLiteral("Base");
+    coluna.Width = lista.width() - 25;
+    lista.addColumn(coluna);
+    std::vector<TZamListItem> linhas;
+    for (int g = 0; g < int(diferencas.grupos.size()); ++g) {
+        const TGrupoDiferenca &grupo = diferencas.grupos[std::size_t(g)];
+        const int id = lista.addGroup({-1, diferencas.cabecalho(g), {}, {}, true, grupo.modelo});
+        for (const int i : grupo.bases) {
+            TZamListItem linha;
+            linha.GroupID = id;
+            linha.Caption = resultados[std::size_t(i)].nome;
+            linha.Data = std::make_shared<int>(i);
+            linhas.push_back(std::move(linha));
+        }
+    }
+    lista.addItems(std::move(linhas));
+    lista.viewport()->update();
+}
+
+int TExecutaSqlsPorDiferenca::baseDaLinha(const TZamListView &lista, int linha)
+{
+    if (linha < 0 || linha >= lista.count())
+        return -1;
+    const std::shared_ptr<void> dado = lista.item(linha).Data;
+    return dado ? *static_cast<const int *>(dado.get()) : -1;
 }

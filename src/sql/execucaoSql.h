@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/uTZamListView.h"
+#include "execucao/diferencas.h"
 #include "execucao/resultadoBase.h"
 
 #include <QElapsedTimer>
@@ -26,19 +27,15 @@ class TGruposResultado;
 // the columns. A failed database keeps its group, subtitled "Falhou", with the message as
 // its one row, so that it shows in the list.
 //
-// The list keeps the rows: adicionar moves them out of the outcomes (a run over hundreds of
-// databases would otherwise hold every row twice), and devolverLinhas reads them back.
+// The list's rows share their texts with the outcomes (QString is shared until changed), so
+// that the run's value and the list do not hold every row twice.
 class TExecutaSqlsPorBase
 {
 public:
     explicit TExecutaSqlsPorBase(TZamListView &lista);
 
     void baseIniciada(const TResultadoBase &resultado);
-    // Leaves the outcomes without their rows.
-    void adicionar(std::vector<TResultadoBase> &lote);
-    // Gives each outcome that answered its rows again, as the list holds them, each with as
-    // many values as the outcome has fields.
-    void devolverLinhas(std::vector<TResultadoBase> &resultados) const;
+    void adicionar(const std::vector<TResultadoBase> &lote);
 
     // One column per field, named after it, each round(W / n) - 2 pixels wide (halves to
     // the even neighbour), W the list's width; the last one 17 pixels narrower still, or 20
@@ -78,7 +75,7 @@ public:
     explicit TExecutaSqlsPorResultado(TZamListView &lista, int registrosPorFatia = fatiaPadrao);
     ~TExecutaSqlsPorResultado();
 
-    void adicionar(std::vector<TResultadoBase> &lote);
+    void adicionar(const std::vector<TResultadoBase> &lote);
     // Files every record still waiting at once.
     void concluir();
     bool pendente() const { return !FFila.empty(); }
@@ -105,4 +102,17 @@ private:
     std::deque<TTrabalho> FFila;
     QTimer FProximaFatia;
     std::function<void()> FQuandoArquivado;
+};
+
+// Shows a run grouped by difference (see agruparPorDiferenca): one group per result, headed
+// by its size and how it differs from the model, its rows the names of its databases. The
+// model's group comes collapsed (it is the many that agree), the others open. Each row's
+// data is the database's position in the run (an int).
+class TExecutaSqlsPorDiferenca
+{
+public:
+    static void mostrar(TZamListView &lista, const TDiferencas &diferencas,
+                        const std::vector<TResultadoBase> &resultados);
+    // The position in the run of the database of a list row, or -1 for none.
+    static int baseDaLinha(const TZamListView &lista, int linha);
 };

@@ -9,8 +9,6 @@ namespace {
 const QString chaveAgrupamento = QStringLiteral("agrupamento");
 const QString chaveLargura = QStringLiteral("largura");
 const QString chaveAltura = QStringLiteral("altura");
-const QString porBase = QStringLiteral("base");
-const QString porResultado = QStringLiteral("resultado");
 
 // A whole number greater than zero, or nothing.
 std::optional<int> positivo(const QSettings &arquivo, const QString &chave)
@@ -21,6 +19,9 @@ std::optional<int> positivo(const QSettings &arquivo, const QString &chave)
 }
 
 } // namespace
+
+const QStringList TPreferenciasSql::agrupamentos = {
+    QStringLiteral("base"), QStringLiteral("resultado"), QStringLiteral("diferenca")};
 
 QString TPreferenciasSql::arquivoPadrao()
 {
@@ -39,17 +40,18 @@ TPreferenciasSql::TPreferenciasSql(QString arquivo)
         return;
     }
     const QString agrupamento = lido.value(chaveAgrupamento).toString().trimmed();
-    if (agrupamento == porBase || agrupamento == porResultado)
-        FAgruparPorBase = agrupamento == porBase;
+    if (agrupamentos.contains(agrupamento))
+        FAgrupamento = int(agrupamentos.indexOf(agrupamento));
     const std::optional<int> largura = positivo(lido, chaveLargura);
     const std::optional<int> altura = positivo(lido, chaveAltura);
     if (largura && altura)
         FTamanho = QSize(*largura, *altura);
 }
 
-void TPreferenciasSql::gravar(bool agruparPorBase, const QSize &tamanho)
+void TPreferenciasSql::gravar(int agrupamento, const QSize &tamanho)
 {
-    FAgruparPorBase = agruparPorBase;
+    if (agrupamento >= 0 && agrupamento < agrupamentos.size())
+        FAgrupamento = agrupamento;
     if (tamanho.width() > 0 && tamanho.height() > 0)
         FTamanho = tamanho;
     if (FArquivo.isEmpty()) {
@@ -58,7 +60,8 @@ void TPreferenciasSql::gravar(bool agruparPorBase, const QSize &tamanho)
         return;
     }
     QSettings arquivo(FArquivo, QSettings::IniFormat);
-    arquivo.setValue(chaveAgrupamento, agruparPorBase ? porBase : porResultado);
+    if (FAgrupamento)
+        arquivo.setValue(chaveAgrupamento, agrupamentos.at(*FAgrupamento));
     if (FTamanho) {
         arquivo.setValue(chaveLargura, FTamanho->width());
         arquivo.setValue(chaveAltura, FTamanho->height());

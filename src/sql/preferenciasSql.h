@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // What the SQL window keeps of itself for this user from one opening to the next: the
@@ -21,16 +22,20 @@ public:
     explicit TPreferenciasSql(QString arquivo = arquivoPadrao());
 
     const QString &arquivo() const { return FArquivo; }
-    // Whether the results were last grouped by database (else by result).
-    std::optional<bool> agruparPorBase() const { return FAgruparPorBase; }
+    // The grouping last chosen: its position in agrupamentos.
+    std::optional<int> agrupamento() const { return FAgrupamento; }
     // Both sides greater than zero.
     std::optional<QSize> tamanho() const { return FTamanho; }
 
-    // Keeps both and writes the file at once; a size that is not valid leaves the one kept.
-    void gravar(bool agruparPorBase, const QSize &tamanho);
+    // Keeps both and writes the file at once; a size that is not valid leaves the one kept,
+    // and so does a grouping that is not one of agrupamentos.
+    void gravar(int agrupamento, const QSize &tamanho);
+
+    // The groupings as the file names them, in the order of the window's grouping box.
+    static const QStringList agrupamentos;
 
 private:
     QString FArquivo;
-    std::optional<bool> FAgruparPorBase;
+    std::optional<int> FAgrupamento;
     std::optional<QSize> FTamanho;
 };

@@ -6,6 +6,7 @@
 #include "platform/arquivoTexto.h"
 #include "sql/copiaTabulada.h"
 #include "sql/execucaoSql.h"
+#include "sql/painelDiferencas.h"
 #include "ui/comum/dialogos.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -163,11 +165,12 @@ TForm2::TForm2(QWidget *AOwner)
     lblProgresso->hide();
     cbAgrupamento = new QComboBox;
     cbAgrupamento->setObjectName(QStringLiteral("cbAgrupamento"));
-    cbAgrupamento->addItems(
-        {QStringLiteral("Agrupar por Base de Dados"), QStringLiteral("Agrupar por Resultado")});
+    cbAgrupamento->addItems({QStringLiteral("Agrupar por Base de Dados"),
+                             QStringLiteral("Agrupar por Resultado"),
+                             QStringLiteral("Agrupar por Diferença")});
     // The grouping this user chose the last time.
-    cbAgrupamento->setCurrentIndex(
-        FPreferencias.agruparPorBase().value_or(false) ? agruparPorBase : agruparPorResultado);
+    cbAgrupamento->setCurrentIndex(FPreferencias.agrupamento().value_or(agruparPorResultado));
+    FAgrupamento = cbAgrupamento->currentIndex();
     // As wide as its longest text in the font of the moment, which a fixed width is not.
     cbAgrupamento->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cbAgrupamento->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -195,14 +198,30 @@ TForm2::TForm2(QWidget *AOwner)
     // Ctrl+C in the SQL box copies the text there.
     mnCopiarLinhas->setShortcutContext(Qt::WidgetShortcut);
     ZamListView1->addAction(mnCopiarLinhas);
+    mnCompararCom = new QAction(QStringLiteral("Comparar com…"), ZamListView1);
+    mnCompararCom->setObjectName(QStringLiteral("mnCompararCom"));
+    mnCompararCom->setEnabled(false);
+    ZamListView1->addAction(mnCompararCom);
+    mnCompararMaioria = new QAction(QStringLiteral("Comparar com a maioria"), ZamListView1);
+    mnCompararMaioria->setObjectName(QStringLiteral("mnCompararMaioria"));
+    mnCompararMaioria->setEnabled(false);
+    ZamListView1->addAction(mnCompararMaioria);
     ZamListView1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    pnDiferencas = new TPainelDiferencas;
 
     auto *baixo = new QWidget;
     auto *layoutBaixo = new QVBoxLayout(baixo);
     layoutBaixo->setContentsMargins(0, 0, 0, 0);
     layoutBaixo->setSpacing(0);
     layoutBaixo->addWidget(comMargens(Panel1, 3));
-    layoutBaixo->addWidget(comMargens(ZamListView1, 3), 1);
+    auto *SplitterResultado = new QSplitter(Qt::Vertical);
+    SplitterResultado->setObjectName(QStringLiteral("SplitterResultado"));
+    SplitterResultado->setChildrenCollapsible(false);
+    SplitterResultado->addWidget(comMargens(ZamListView1, 3));
+    SplitterResultado->addWidget(comMargens(pnDiferencas, 3));
+    SplitterResultado->setStretchFactor(0, 3);
+    SplitterResultado->setStretchFactor(1, 1);
+    layoutBaixo->addWidget(SplitterResultado, 1);
     lblResumo = new QLabel;
     lblResumo->setObjectName(QStringLiteral("lblResumo"));
     lblResumo->setTextFormat(Qt::PlainText);
@@ -245,6 +264,19 @@ TForm2::TForm2(QWidget *AOwner)
             [this]() { executarProtegido(this, [this]() { btnRepetirClick(); }); });
     connect(mnCopiarLinhas, &QAction::triggered, this,
             [this]() { executarProtegido(this, [this]() { mnCopiarLinhasClick(); }); });
+    connect(mnCompararCom, &QAction::triggered, this,
+            [this]() { executarProtegido(this, [this]() { mnCompararComClick(); }); });
+    connect(mnCompararMaioria, &QAction::triggered, this,
+            [this]() { executarProtegido(this, [this]() { mnCompararMaioriaClick(); }); });
+    // Another grouping shows the same run again, at once: nothing runs again.
+    connect(cbAgrupamento, &QComboBox::currentIndexChanged, this,
+            [this]() { executarProtegido(this, [this]() { mostrarExecucao(); }); });
+    connect(ZamListView1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this]() {
+        executarProtegido(this, [this]() {
+            mostrarLinhasDiferentes();
+            atualizarComparacao();
+        });
+    });
     // The keys of "Executar", wherever the focus is in the window. They go through the button,
     // which does nothing while it is disabled: one run at a time.
     acExecutar = new QAction(this);
@@ -279,11 +311,9 @@ void TForm2::btnExecutarSqlClick()
     const QString sql = edtSQL->toPlainText();
     // A text that may not run is refused here, before the list of the last run is cleared.
     textoSomenteLeitura(sql);
-    FResultados.clear();
+    FExecucao = TExecucao(sql, FPaths, QLocale());
     FIndicesOriginais.clear();
-    FSqlExecutado = sql;
-    FPorBaseExecutado = cbAgrupamento->currentIndex() == agruparPorBase;
-    recomecarLista();
+    mostrarExecucao();
     iniciarExecucao(FPaths);
     // Written while the first databases log in, not before they start.
     FHistorico.registrar(sql);
@@ -291,25 +321,159 @@ void TForm2::btnExecutarSqlClick()
 
 void TForm2::recomecarLista()
 {
-    // No column, group or count of an earlier run carries over.
+    // No column, group or count of an earlier showing carries over.
     ZamListView1->clearItems();
     ZamListView1->clearGroups();
     ZamListView1->clearColumns();
     FPorBase.reset();
     FPorResultado.reset();
-    if (FPorBaseExecutado)
+    FDiferencas = TDiferencas();
+    ++FCalculoDiferencas;
+    pnDiferencas->limpar();
+    if (FAgrupamento == agruparPorBase)
         FPorBase = std::make_unique<TExecutaSqlsPorBase>(*ZamListView1);
-    else
+    else if (FAgrupamento == agruparPorResultado)
         FPorResultado = std::make_unique<TExecutaSqlsPorResultado>(*ZamListView1);
+}
+
+void TForm2::mostrarExecucao()
+{
+    FAgrupamento = cbAgrupamento->currentIndex();
+    recomecarLista();
+    // The databases that have ended, in the order they ended, as a run shows them.
+    std::vector<TResultadoBase> concluidos;
+    concluidos.reserve(FExecucao.ordemDeChegada().size());
+    for (const int i : FExecucao.ordemDeChegada())
+        concluidos.push_back(FExecucao.resultados()[std::size_t(i)]);
+    if (concluidos.empty()) {
+        // Nothing to show yet: the list stays without columns, as at the start of a run.
+    } else if (FPorBase) {
+        FPorBase->adicionar(concluidos);
+    } else if (FPorResultado) {
+        // Filed slice by slice, as in a run, so that a large run does not freeze the window.
+        FPorResultado->adicionar(concluidos);
+    }
+    // A run whose end waited for the list the grouping replaced ends with this one.
+    if (FFimPendente)
+        encerrarQuandoArquivado();
+    else if (FAgrupamento == agruparPorDiferenca && FExecucao.completa() && !FExecucao.vazia())
+        calcularDiferencas();
+    atualizarComparacao();
+}
+
+void TForm2::calcularDiferencas()
+{
+    const quint64 calculo = ++FCalculoDiferencas;
+    // The thread works on its own copy: the rows' texts are shared, not copied.
+    auto resultados = std::make_shared<const std::vector<TResultadoBase>>(FExecucao.resultados());
+    const TOpcoesDiferenca opcoes{textoTemOrdem(FExecucao.sql()), FReferencia};
+    auto diferencas = std::make_shared<TDiferencas>();
+    QThread *calculadora = QThread::create([resultados, opcoes, diferencas]() {
+        *diferencas = ::agruparPorDiferenca(*resultados, opcoes);
+    });
+    connect(calculadora, &QThread::finished, calculadora, &QObject::deleteLater);
+    // A window closed meanwhile gets nothing; a later grouping makes this one stale.
+    connect(calculadora, &QThread::finished, this, [this, calculo, diferencas]() {
+        if (calculo == FCalculoDiferencas && FAgrupamento == agruparPorDiferenca)
+            executarProtegido(this, [&]() { mostrarDiferencas(*diferencas); });
+    });
+    calculadora->start();
+}
+
+void TForm2::mostrarDiferencas(const TDiferencas &diferencas)
+{
+    FDiferencas = diferencas;
+    TExecutaSqlsPorDiferenca::mostrar(*ZamListView1, FDiferencas, FExecucao.resultados());
+    mostrarResumo();
+    Q_EMIT diferencasMostradas();
+}
+
+int TForm2::baseAtual() const
+{
+    const int linha = ZamListView1->focusedIndex();
+    if (linha < 0)
+        return -1;
+    if (FAgrupamento == agruparPorDiferenca)
+        return TExecutaSqlsPorDiferenca::baseDaLinha(*ZamListView1, linha);
+    // By database a row stands under its database's name; by result it is that name.
+    QString nome = ZamListView1->item(linha).Caption;
+    if (FAgrupamento == agruparPorBase) {
+        const TZamListGroup *grupo = ZamListView1->groupById(ZamListView1->grupoDaLinha(linha));
+        nome = grupo ? grupo->Header : QString();
+    }
+    for (const TResultadoBase &r : FExecucao.resultados()) {
+        if (r.nome == nome)
+            return r.indice;
+    }
+    return -1;
+}
+
+void TForm2::atualizarComparacao()
+{
+    const int base = FMotor.emExecucao() ? -1 : baseAtual();
+    mnCompararCom->setEnabled(base >= 0 && !FExecucao.resultados()[std::size_t(base)].falhou());
+    mnCompararCom->setText(base >= 0 ? QStringLiteral("Comparar com %1")
+                                           .arg(FExecucao.resultados()[std::size_t(base)].nome)
+                                           .replace(u'&', QStringLiteral("&&"))
+                                     : QStringLiteral("Comparar com…"));
+    mnCompararMaioria->setEnabled(!FMotor.emExecucao() && FReferencia >= 0);
+}
+
+void TForm2::mnCompararComClick()
+{
+    const int base = baseAtual();
+    if (base < 0 || FMotor.emExecucao())
+        return;
+    FReferencia = base;
+    if (cbAgrupamento->currentIndex() != agruparPorDiferenca)
+        cbAgrupamento->setCurrentIndex(agruparPorDiferenca);
+    else
+        mostrarExecucao();
+}
+
+void TForm2::mnCompararMaioriaClick()
+{
+    if (FMotor.emExecucao())
+        return;
+    FReferencia = -1;
+    if (FAgrupamento == agruparPorDiferenca)
+        mostrarExecucao();
+    atualizarComparacao();
+}
+
+void TForm2::mostrarLinhasDiferentes()
+{
+    const int base = FAgrupamento == agruparPorDiferenca ? baseAtual() : -1;
+    const int grupo = base >= 0 && std::size_t(base) < FDiferencas.grupoDaBase.size()
+                          ? FDiferencas.grupoDaBase[std::size_t(base)]
+                          : -1;
+    const int modelo = FDiferencas.grupoModelo();
+    if (grupo < 0 || modelo < 0 || grupo == modelo ||
+        FDiferencas.grupos[std::size_t(grupo)].falhou()) {
+        pnDiferencas->limpar();
+        return;
+    }
+    // Against the reference itself, or the first database of the majority.
+    const int doModelo = FDiferencas.referencia >= 0
+                             ? FDiferencas.referencia
+                             : FDiferencas.grupos[std::size_t(modelo)].bases.front();
+    const TResultadoBase &resultado = FExecucao.resultados()[std::size_t(base)];
+    const TResultadoBase &daReferencia = FExecucao.resultados()[std::size_t(doModelo)];
+    pnDiferencas->mostrar(resultado.nome,
+                          FDiferencas.referencia >= 0 ? daReferencia.nome
+                                                      : QStringLiteral("a maioria"),
+                          resultado.campos, linhasDiferentes(resultado, daReferencia));
 }
 
 void TForm2::iniciarExecucao(const std::vector<TZamDadosItemPtr> &bases)
 {
     lblResumo->hide();
     lblProgresso->show();
-    FMotor.iniciar(bases, FSqlExecutado, lerComoTexto(QLocale(), !FPorBaseExecutado));
+    // Every field of every row: the run can then be shown in any grouping.
+    FMotor.iniciar(bases, FExecucao.sql(), lerComoTexto(QLocale()));
     FAtivas.iniciar(int(bases.size()));
     habilitarBotoes();
+    atualizarComparacao();
     FRelogioProgresso.start();
     mostrarProgresso();
 }
@@ -319,39 +483,23 @@ void TForm2::habilitarBotoes()
     const bool ocioso = !FMotor.emExecucao();
     btnExecutarSql->setEnabled(ocioso);
     btnCancelar->setEnabled(!ocioso);
-    btnExportar->setEnabled(ocioso && !FResultados.empty());
-    btnRepetir->setEnabled(ocioso &&
-                           std::any_of(FResultados.cbegin(), FResultados.cend(),
-                                       [](const TResultadoBase &r) { return r.falhou(); }));
+    btnExportar->setEnabled(ocioso && !FExecucao.ordemDeChegada().empty());
+    btnRepetir->setEnabled(ocioso && !FExecucao.falhas().empty());
 }
 
 void TForm2::btnRepetirClick()
 {
-    std::vector<TZamDadosItemPtr> repetir;
-    std::vector<int> indices;
-    for (const TResultadoBase &r : FResultados) {
-        if (r.falhou()) {
-            repetir.push_back(r.registro);
-            indices.push_back(r.indice);
-        }
-    }
-    if (repetir.empty())
+    const std::vector<int> falhas = FExecucao.falhas();
+    if (falhas.empty())
         return;
-    std::vector<TResultadoBase> mantidos;
-    for (TResultadoBase &r : resultadosComLinhas()) {
-        if (!r.falhou())
-            mantidos.push_back(std::move(r));
-    }
-    FIndicesOriginais = std::move(indices);
-    // The list is filled again with what stays, in the order it came, and the databases run
-    // again join it as they answer.
-    recomecarLista();
-    // Grouped by database the list takes the rows back, as in a run.
-    if (FPorBase)
-        FPorBase->adicionar(mantidos);
-    else
-        FPorResultado->adicionar(mantidos);
-    FResultados = std::move(mantidos);
+    std::vector<TZamDadosItemPtr> repetir;
+    for (const int i : falhas)
+        repetir.push_back(FExecucao.resultados()[std::size_t(i)].registro);
+    FIndicesOriginais = falhas;
+    // The list shows what stays, in the order it came, and the databases run again join it
+    // as they answer.
+    FExecucao.reabrir(falhas);
+    mostrarExecucao();
     iniciarExecucao(repetir);
 }
 
@@ -366,32 +514,30 @@ void TForm2::btnExportarClick()
     buffer.open(QIODevice::WriteOnly);
     // A spreadsheet on a Brazilian desktop reads UTF-8 only with its mark.
     buffer.write("\xEF\xBB\xBF");
-    std::vector<TResultadoBase> resultados = resultadosComLinhas();
-    TGravadorResultados gravador(
-        TFormatoSaida::Csv,
-        FPorBaseExecutado ? TAgrupamentoSaida::Base : TAgrupamentoSaida::Resultado, buffer);
+    static const TAgrupamentoSaida agrupamentos[] = {
+        TAgrupamentoSaida::Base, TAgrupamentoSaida::Resultado, TAgrupamentoSaida::Diferenca};
+    TGravadorResultados gravador(TFormatoSaida::Csv, agrupamentos[FAgrupamento], buffer);
+    gravador.setOpcoesDiferenca({textoTemOrdem(FExecucao.sql()), FReferencia});
+    // In the order they ended, as zamdados-sql hands them over.
+    std::vector<TResultadoBase> resultados;
+    for (const int i : FExecucao.ordemDeChegada())
+        resultados.push_back(FExecucao.resultados()[std::size_t(i)]);
     gravador.adicionar(resultados);
     gravador.concluir();
     gravarBytes(*arquivo, buffer.data());
 }
 
-std::vector<TResultadoBase> TForm2::resultadosComLinhas() const
-{
-    std::vector<TResultadoBase> resultados = FResultados;
-    if (FPorBase)
-        FPorBase->devolverLinhas(resultados);
-    return resultados;
-}
-
 QString TForm2::textoParaCopiar() const
 {
     QStringList cabecalho;
-    if (FPorBaseExecutado) {
+    if (FAgrupamento == agruparPorBase) {
         cabecalho << QStringLiteral("base");
         for (int c = 0; c < ZamListView1->columnCount(); ++c)
             cabecalho << ZamListView1->column(c).Caption;
     } else {
-        cabecalho << QStringLiteral("valor") << QStringLiteral("base");
+        cabecalho << (FAgrupamento == agruparPorResultado ? QStringLiteral("valor")
+                                                          : QStringLiteral("grupo"))
+                  << QStringLiteral("base");
     }
     const QItemSelectionModel *selecao = ZamListView1->selectionModel();
     return copiaAgrupada(*ZamListView1, cabecalho, selecao->selectedRows(),
@@ -475,8 +621,7 @@ void TForm2::done(int resultado)
     FMotor.cancelar();
     // For the next opening; a maximised window keeps the size it had before.
     const bool cheia = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
-    FPreferencias.gravar(cbAgrupamento->currentIndex() == agruparPorBase,
-                         cheia ? normalGeometry().size() : size());
+    FPreferencias.gravar(cbAgrupamento->currentIndex(), cheia ? normalGeometry().size() : size());
     QDialog::done(resultado);
 }
 
@@ -499,30 +644,40 @@ void TForm2::aoConcluirBases(std::vector<TResultadoBase> &lote)
         else if (FPorResultado)
             FPorResultado->adicionar(lote);
     });
-    FResultados.insert(FResultados.end(), std::make_move_iterator(lote.begin()),
-                       std::make_move_iterator(lote.end()));
+    FExecucao.adicionar(lote);
 }
 
 void TForm2::aoConcluirExecucao(const TResumoExecucao &resumo)
 {
+    FMsExecucao = resumo.ms;
     // The list is whole when the run says it has ended: grouped by result, the records still
     // waiting are filed slice by slice first, so that a very large result does not freeze
     // the window at its end.
-    if (FPorResultado)
-        FPorResultado->quandoArquivado([this, resumo]() { encerrarExecucao(resumo); });
-    else
-        encerrarExecucao(resumo);
+    FFimPendente = true;
+    encerrarQuandoArquivado();
 }
 
-void TForm2::encerrarExecucao(const TResumoExecucao &resumo)
+void TForm2::encerrarQuandoArquivado()
 {
+    if (FPorResultado)
+        FPorResultado->quandoArquivado([this]() { encerrarExecucao(); });
+    else
+        encerrarExecucao();
+}
+
+void TForm2::encerrarExecucao()
+{
+    FFimPendente = false;
     FAtivas.abandonar();
     FRelogioProgresso.stop();
     habilitarBotoes();
+    atualizarComparacao();
     // The summary under the list says it all now.
     lblProgresso->hide();
-    lblResumo->setText(resumo.texto());
+    mostrarResumo();
     lblResumo->show();
+    if (FAgrupamento == agruparPorDiferenca)
+        calcularDiferencas();
     // A window closed during its run has nobody left to tell.
     if (FPorBase && isVisible())
         mostrarFalhas();
@@ -542,13 +697,23 @@ void TForm2::mostrarProgresso()
             .arg(btnCancelar->isEnabled() ? QString() : QStringLiteral(" · cancelando")));
 }
 
+void TForm2::mostrarResumo()
+{
+    // The whole run on screen, a repetition's databases where they ended the last time.
+    QString texto = FExecucao.resumo(FMsExecucao).texto();
+    if (FAgrupamento == agruparPorDiferenca && !FDiferencas.avisoReferencia.isEmpty())
+        texto += QStringLiteral(" · ") + FDiferencas.avisoReferencia;
+    lblResumo->setText(texto);
+}
+
 void TForm2::mostrarFalhas()
 {
     // The results on screen hold the failures of this run only: a repetition takes the
     // earlier ones out. The databases the user cancelled are not reported.
     std::vector<std::pair<QString, QString>> falhas;
-    for (const TResultadoBase &r : FResultados) {
-        if (r.falhou() && !r.cancelada)
+    for (const int i : FExecucao.falhas()) {
+        const TResultadoBase &r = FExecucao.resultados()[std::size_t(i)];
+        if (!r.cancelada)
             falhas.emplace_back(r.nome, r.erro);
     }
     if (falhas.empty())

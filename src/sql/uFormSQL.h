@@ -2,6 +2,8 @@
 
 #include "catalog/uTZamDadosList.h"
 #include "execucao/contadorLote.h"
+#include "execucao/diferencas.h"
+#include "execucao/execucao.h"
 #include "execucao/motorExecucao.h"
 #include "sql/historicoSql.h"
 #include "sql/preferenciasSql.h"
@@ -23,6 +25,7 @@ class QSplitter;
 class QToolButton;
 class TExecutaSqlsPorBase;
 class TExecutaSqlsPorResultado;
+class TPainelDiferencas;
 class TZamListView;
 
 // "Executar SQL em Todas as Bases": one SQL text run in every database given by setPaths,
@@ -38,6 +41,13 @@ class TZamListView;
 // line while it runs (whole in its tooltip when cut short); at the end it goes, and the run's
 // summary stands under the list. In by-database mode one box at the end lists the databases
 // that failed, each with its message.
+//
+// The run is kept as a value (TExecucao): changing the grouping shows it again at once in the
+// new one, during the run too. Grouped by difference, the databases stand in groups of equal
+// results, the majority (or, after "Comparar com…" on a database, that reference) first and
+// each other group described against it; the current database of another group shows, in
+// the pane under the list, the rows it has more and the rows it lacks. The groups are worked
+// out off the user-interface thread when the run has ended.
 //
 // F5 and Ctrl+Enter (either Enter key) run the text as "Executar" does; Tab in the SQL box
 // moves the focus on.
@@ -60,6 +70,7 @@ public:
         "  and t.situacao='1'");
     static constexpr int agruparPorBase = 0;
     static constexpr int agruparPorResultado = 1;
+    static constexpr int agruparPorDiferenca = 2;
 
     explicit TForm2(QWidget *AOwner = nullptr);
     ~TForm2() override;
@@ -74,7 +85,7 @@ public:
     void btnExecutarSqlClick();
     // "Cancelar": see TMotorExecucao::cancelar.
     void btnCancelarClick();
-    // "Exportar…": the results on screen, in the grouping of their run, as a CSV file for a
+    // "Exportar…": the results on screen, in the grouping shown, as a CSV file for a
     // spreadsheet (UTF-8 with its mark, ";", CR LF), the columns of zamdados-sql's csv.
     void btnExportarClick();
     // "Repetir nas que falharam": the last text again, in the databases that failed or were
@@ -86,6 +97,16 @@ public:
     void mnCopiarLinhasClick();
     // The text of the copy, without touching the clipboard.
     QString textoParaCopiar() const;
+    // "Comparar com…": the database of the current row becomes the one the others are
+    // compared with, grouped by difference.
+    void mnCompararComClick();
+    // "Comparar com a maioria": the majority again.
+    void mnCompararMaioriaClick();
+    // The run on screen, as it stands.
+    const TExecucao &execucao() const { return FExecucao; }
+    // The groups by difference on screen (empty in the other groupings or while they are
+    // worked out).
+    const TDiferencas &diferencas() const { return FDiferencas; }
     bool emExecucao() const { return FMotor.emExecucao(); }
     const THistoricoSql &historico() const { return FHistorico; }
 
@@ -95,6 +116,8 @@ public:
 Q_SIGNALS:
     // The last worker of a run has ended and "Executar" is enabled again.
     void execucaoConcluida();
+    // The groups by difference are on screen.
+    void diferencasMostradas();
 
 protected:
     void keyPressEvent(QKeyEvent *evento) override;
@@ -109,16 +132,27 @@ private:
     void aoIniciarBase(const TResultadoBase &resultado);
     void aoConcluirBases(std::vector<TResultadoBase> &lote);
     void aoConcluirExecucao(const TResumoExecucao &resumo);
-    void encerrarExecucao(const TResumoExecucao &resumo);
+    // The run has ended: once the list has filed what it was given, the window is ready.
+    void encerrarQuandoArquivado();
+    void encerrarExecucao();
     void mostrarProgresso();
     void iniciarExecucao(const std::vector<TZamDadosItemPtr> &bases);
     void habilitarBotoes();
     void mostrarFalhas();
     // Empties the list and makes the presenter of the grouping in force.
     void recomecarLista();
+    // The run as it stands, in the grouping chosen now.
+    void mostrarExecucao();
+    // Works out the groups by difference on a thread of its own and shows them.
+    void calcularDiferencas();
+    void mostrarDiferencas(const TDiferencas &diferencas);
+    // The pane under the list, for the current row grouped by difference.
+    void mostrarLinhasDiferentes();
+    // The database of the current row, by its position in the run, or -1.
+    int baseAtual() const;
+    void atualizarComparacao();
+    void mostrarResumo();
     void preencherMenuHistorico();
-    // FResultados with their rows: grouped by database the list holds them.
-    std::vector<TResultadoBase> resultadosComLinhas() const;
     void mostrarDoHistorico(const std::optional<QString> &texto);
 
     std::vector<TZamDadosItemPtr> FPaths;
@@ -129,11 +163,20 @@ private:
     TContadorLote FAtivas{&FThreadsAtivas};
     std::unique_ptr<TExecutaSqlsPorBase> FPorBase;
     std::unique_ptr<TExecutaSqlsPorResultado> FPorResultado;
-    // Every outcome of the results on screen, indexed as in FPaths; grouped by database,
-    // without their rows, which the list keeps.
-    std::vector<TResultadoBase> FResultados;
-    QString FSqlExecutado;
-    bool FPorBaseExecutado = false;
+    // The run on screen, its databases as in FPaths.
+    TExecucao FExecucao;
+    // The grouping the list shows.
+    int FAgrupamento = agruparPorResultado;
+    // The database the others are compared with (its position in the run), or -1 for the
+    // majority.
+    int FReferencia = -1;
+    TDiferencas FDiferencas;
+    // Counts the groupings by difference asked for: only the last one's groups are shown.
+    quint64 FCalculoDiferencas = 0;
+    // The time of the last run (or repetition).
+    qint64 FMsExecucao = 0;
+    // The engine has ended the run, the window not yet (the list files its last records).
+    bool FFimPendente = false;
     // During a repetition: the position in FPaths of each database of the run.
     std::vector<int> FIndicesOriginais;
     QTimer FRelogioProgresso;
@@ -150,6 +193,9 @@ private:
     QToolButton *btnHistorico = nullptr;
     QMenu *mnHistorico = nullptr;
     QAction *mnCopiarLinhas = nullptr;
+    QAction *mnCompararCom = nullptr;
+    QAction *mnCompararMaioria = nullptr;
+    TPainelDiferencas *pnDiferencas = nullptr;
     // F5, Ctrl+Return and Ctrl+Enter: "Executar".
     QAction *acExecutar = nullptr;
     TRotuloUmaLinha *lblProgresso = nullptr;

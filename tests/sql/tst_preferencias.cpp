@@ -35,21 +35,23 @@ private Q_SLOTS:
     void ler_data()
     {
         QTest::addColumn<QByteArray>("conteudo");
-        // -1 none, 0 by result, 1 by database.
-        QTest::addColumn<int>("porBase");
+        // -1 none, 0 by database, 1 by result, 2 by difference.
+        QTest::addColumn<int>("agrupamento");
         QTest::addColumn<QSize>("tamanho");
 
         QTest::newRow("everything")
-            << QByteArray("[General]\nagrupamento=base\nlargura=1000\naltura=640\n") << 1
+            << QByteArray("[General]\nagrupamento=base\nlargura=1000\naltura=640\n") << 0
             << QSize(1000, 640);
         QTest::newRow("by result, no size")
-            << QByteArray("[General]\nagrupamento=resultado\n") << 0 << QSize();
+            << QByteArray("[General]\nagrupamento=resultado\n") << 1 << QSize();
+        QTest::newRow("by difference")
+            << QByteArray("[General]\nagrupamento=diferenca\n") << 2 << QSize();
         QTest::newRow("an empty file") << QByteArray() << -1 << QSize();
         QTest::newRow("a grouping of another kind")
             << QByteArray("[General]\nagrupamento=valor\nlargura=900\naltura=600\n") << -1
             << QSize(900, 600);
         QTest::newRow("a width that is no number")
-            << QByteArray("[General]\nagrupamento=base\nlargura=larga\naltura=600\n") << 1
+            << QByteArray("[General]\nagrupamento=base\nlargura=larga\naltura=600\n") << 0
             << QSize();
         QTest::newRow("a negative width")
             << QByteArray("[General]\nlargura=-900\naltura=600\n") << -1 << QSize();
@@ -63,14 +65,14 @@ private Q_SLOTS:
     void ler()
     {
         QFETCH(QByteArray, conteudo);
-        QFETCH(int, porBase);
+        QFETCH(int, agrupamento);
         QFETCH(QSize, tamanho);
         QVERIFY(QDir().mkpath(QFileInfo(FArquivo).path()));
         escreverArquivo(FArquivo, conteudo);
 
         const TPreferenciasSql preferencias(FArquivo);
-        QCOMPARE(preferencias.agruparPorBase(),
-                 porBase < 0 ? std::nullopt : std::optional<bool>(porBase == 1));
+        QCOMPARE(preferencias.agrupamento(),
+                 agrupamento < 0 ? std::nullopt : std::optional<int>(agrupamento));
         QCOMPARE(preferencias.tamanho(),
                  tamanho.isValid() ? std::optional<QSize>(tamanho) : std::nullopt);
     }
@@ -82,20 +84,20 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(QFileInfo(FArquivo).path()));
         {
             TPreferenciasSql preferencias(FArquivo);
-            QCOMPARE(preferencias.agruparPorBase(), std::nullopt);
+            QCOMPARE(preferencias.agrupamento(), std::nullopt);
             QCOMPARE(preferencias.tamanho(), std::nullopt);
-            preferencias.gravar(true, QSize(1000, 640));
+            preferencias.gravar(2, QSize(1000, 640));
         }
         QVERIFY(QFileInfo::exists(FArquivo));
         {
             TPreferenciasSql preferencias(FArquivo);
-            QCOMPARE(preferencias.agruparPorBase(), std::optional<bool>(true));
+            QCOMPARE(preferencias.agrupamento(), std::optional<int>(2));
             QCOMPARE(preferencias.tamanho(), std::optional<QSize>(QSize(1000, 640)));
-            preferencias.gravar(false, QSize());
+            preferencias.gravar(1, QSize());
             QCOMPARE(preferencias.tamanho(), std::optional<QSize>(QSize(1000, 640)));
         }
         const TPreferenciasSql depois(FArquivo);
-        QCOMPARE(depois.agruparPorBase(), std::optional<bool>(false));
+        QCOMPARE(depois.agrupamento(), std::optional<int>(1));
         QCOMPARE(depois.tamanho(), std::optional<QSize>(QSize(1000, 640)));
     }
 
@@ -108,11 +110,11 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^Preferências da janela SQL não lidas"));
         TPreferenciasSql preferencias(FArquivo);
-        QCOMPARE(preferencias.agruparPorBase(), std::nullopt);
+        QCOMPARE(preferencias.agrupamento(), std::nullopt);
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^Preferências da janela SQL não gravadas"));
-        preferencias.gravar(true, QSize(900, 600));
-        QCOMPARE(preferencias.agruparPorBase(), std::optional<bool>(true));
+        preferencias.gravar(0, QSize(900, 600));
+        QCOMPARE(preferencias.agrupamento(), std::optional<int>(0));
         QCOMPARE(preferencias.tamanho(), std::optional<QSize>(QSize(900, 600)));
         QVERIFY(QFileInfo(FArquivo).isDir());
     }

@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStyleOptionComboBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -360,9 +361,10 @@ private Q_SLOTS:
         QCOMPARE(j.botao()->geometry(), QRect(8, 8, 75, 25));
         QVERIFY(j.botao()->isEnabled());
         QVERIFY(!j.agrupamento()->isEditable());
-        QCOMPARE(j.agrupamento()->count(), 2);
+        QCOMPARE(j.agrupamento()->count(), 3);
         QCOMPARE(j.agrupamento()->itemText(0), QStringLiteral("Agrupar por Base de Dados"));
         QCOMPARE(j.agrupamento()->itemText(1), QStringLiteral("Agrupar por Resultado"));
+        QCOMPARE(j.agrupamento()->itemText(2), QStringLiteral("Agrupar por Diferença"));
         QCOMPARE(j.agrupamento()->currentIndex(), 1);
         const auto *divisor = j.janela->findChild<QSplitter *>("Splitter1");
         QVERIFY(divisor);
@@ -1102,6 +1104,12 @@ private Q_SLOTS:
                                                          {"a;b", "2", "Alfa"},
                                                          {"a;b", "2", "Beta"},
                                                          {"*", "1", "Morta"}};
+        QTest::newRow("by difference")
+            << TForm2::agruparPorDiferenca
+            << QList<QStringList>{{"base", "grupo", "tamanho", "situacao", "descricao", "erro"},
+                                  {"Alfa", "1", "2", "igual", "", ""},
+                                  {"Beta", "1", "2", "igual", "", ""},
+                                  {"Morta", "2", "1", "erro", "", "*"}};
     }
     void exportar()
     {
@@ -1126,6 +1134,8 @@ private Q_SLOTS:
                    agrupar);
         QVERIFY(j.aguardar());
         QVERIFY(exportar->isEnabled());
+        if (agrupar == TForm2::agruparPorDiferenca)
+            QTRY_VERIFY(!j.janela->diferencas().grupos.empty());
         dialogos.chamadas.clear();
         dialogos.responderArquivo(arquivo);
         QTest::mouseClick(exportar, Qt::LeftButton);
@@ -1216,6 +1226,154 @@ private Q_SLOTS:
         grupos.sort();
         QCOMPARE(grupos, QStringList({"Alfa|Count: 1|7.4.2", "Delta|Count: 2|8.0,8.0",
                                       "Gama|Count: 1|7.4.2"}));
+        // The summary counts the whole result on screen, not the repetition alone.
+        QVERIFY2(j.janela->findChild<QLabel *>("lblResumo")
+                     ->text()
+                     .startsWith(QStringLiteral(
+                         "3 bases · 3 com resultado · 0 sem linhas · 0 falhas · 0 canceladas ·")),
+                 qPrintable(j.janela->findChild<QLabel *>("lblResumo")->text()));
+    }
+
+    // Another grouping shows the run on screen at once, as a fresh run in that grouping
+    // shows it, and runs nothing again.
+    void reagrupar_data()
+    {
+        QTest::addColumn<int>("antes");
+        QTest::addColumn<int>("depois");
+        QTest::newRow("database to result")
+            << TForm2::agruparPorBase << TForm2::agruparPorResultado;
+        QTest::newRow("result to database")
+            << TForm2::agruparPorResultado << TForm2::agruparPorBase;
+        QTest::newRow("database to difference")
+            << TForm2::agruparPorBase << TForm2::agruparPorDiferenca;
+        QTest::newRow("difference to result")
+            << TForm2::agruparPorDiferenca << TForm2::agruparPorResultado;
+    }
+    void reagrupar()
+    {
+        QFETCH(int, antes);
+        QFETCH(int, depois);
+        TDialogosRoteirizados dialogos;
+        const QString sql = QStringLiteral("select ultimo, 'ignorado' from zamdef");
+        const std::vector<TZamDadosItemPtr> registros =
+            bases({"Alfa", "Beta", "Gama", "Delta", "Epsilon", "Zeta", "Eta", "Sem tabela 1"});
+        // Groups with their rows, in any order: equal counts stand in the order of answer.
+        // Grouped by difference, the groups come once they are worked out.
+        const auto pronta = [](TForm2 &janela) {
+            return janela.findChild<QComboBox *>("cbAgrupamento")->currentIndex() !=
+                       TForm2::agruparPorDiferenca ||
+                   !janela.diferencas().grupos.empty();
+        };
+        const auto vista = [](TZamListView &lista) {
+            QStringList grupos;
+            for (const TGrupoVisto &v : gruposVistos(lista)) {
+                QStringList celulas;
+                for (const QStringList &c : v.celulas)
+                    celulas << c.join(u',');
+                celulas.sort();
+                // The header of a value is its first spelling met, in the order of answer.
+                grupos << minusculasAZ(v.grupo.Header) + u'|' + v.grupo.Subtitle + u'|' +
+                              v.grupo.Footer + u'|' + celulas.join(u';');
+            }
+            grupos.sort();
+            return grupos;
+        };
+        QStringList esperado;
+        {
+            TInstaladorDialogos instalador(dialogos);
+            TJanelaSql fresca(registros);
+            fresca.executar(sql, depois);
+            QVERIFY(fresca.aguardar());
+            QTRY_VERIFY(pronta(*fresca.janela));
+            esperado = vista(*fresca.lista());
+        }
+        TInstaladorDialogos instalador(dialogos);
+        TJanelaSql j(registros);
+        j.executar(sql, antes);
+        QVERIFY(j.aguardar());
+        QTRY_VERIFY(pronta(*j.janela));
+        const QStringList primeira = vista(*j.lista());
+        const int trabalhos = TMotorExecucao::execucoesEmAndamento();
+        j.agrupamento()->setCurrentIndex(depois);
+        QCOMPARE(TMotorExecucao::execucoesEmAndamento(), trabalhos);
+        QVERIFY(j.botao()->isEnabled());
+        QTRY_VERIFY(pronta(*j.janela));
+        // By result, the records are filed slice by slice.
+        QTest::qWait(100);
+        const QStringList reagrupada = vista(*j.lista());
+        QVERIFY(reagrupada != primeira);
+        QCOMPARE(reagrupada, esperado);
+        QCOMPARE(diferencaDoModelo(*j.lista()), QString());
+    }
+
+    // Grouped by difference: the majority first and closed, each other group open and
+    // described against it, failures last; a database of another group shows its rows in
+    // the pane, the changed field marked; "Comparar com…" makes a database the reference.
+    void porDiferenca()
+    {
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        TJanelaSql j(bases({"Alfa", "Beta", "Gama", "Delta", "Epsilon", "Sem tabela 1"}));
+        QSignalSpy mostradas(j.janela.data(), &TForm2::diferencasMostradas);
+        j.executar(QStringLiteral("select ultimo, 'x' as fixo from zamdef"),
+                   TForm2::agruparPorDiferenca);
+        QVERIFY(j.aguardar());
+        QTRY_COMPARE(mostradas.count(), 1);
+        QStringList grupos;
+        for (const TGrupoVisto &v : gruposVistos(*j.lista()))
+            grupos << QStringLiteral("%1|%2|%3")
+                          .arg(v.grupo.Header, v.grupo.Collapsed ? "fechado" : "aberto",
+                               v.legendas.join(u','));
+        QCOMPARE(grupos.size(), 4);
+        QCOMPARE(grupos.mid(0, 3),
+                 QStringList({"Maioria: 3 bases|fechado|Alfa,Beta,Gama",
+                              "1 base · 2 linhas a mais, 1 a menos|aberto|Delta",
+                              "1 base · 1 linha a mais, 1 a menos|aberto|Epsilon"}));
+        QVERIFY2(grupos[3].startsWith(QStringLiteral("1 base · falhou: ")), qPrintable(grupos[3]));
+        QCOMPARE(diferencaDoModelo(*j.lista()), QString());
+
+        auto *painel = j.janela->findChild<QTableWidget *>("pnDiferencas");
+        QVERIFY(painel && painel->isHidden());
+        const auto linhaDe = [&j](const QString &nome) {
+            for (int i = 0; i < j.lista()->count(); ++i) {
+                if (j.lista()->item(i).Caption == nome)
+                    return i;
+            }
+            return -1;
+        };
+        j.lista()->setFocusedIndex(linhaDe(QStringLiteral("Delta")));
+        QVERIFY(painel->isVisible());
+        QCOMPARE(painel->rowCount(), 3);
+        QCOMPARE(painel->columnCount(), 3);
+        QCOMPARE(painel->horizontalHeaderItem(1)->text(), QStringLiteral("ULTIMO"));
+        // The first 8.0 row paired with the majority's 7.4.2: only ULTIMO differs.
+        QCOMPARE(painel->item(0, 1)->text(), QStringLiteral("8.0"));
+        QVERIFY(painel->item(0, 1)->font().bold());
+        QVERIFY(!painel->item(0, 2)->font().bold());
+        QCOMPARE(painel->item(1, 1)->text(), QStringLiteral("7.4.2"));
+        QVERIFY(painel->item(1, 0)->text().contains(QStringLiteral("a menos")));
+        QCOMPARE(painel->item(2, 1)->text(), QStringLiteral("8.0"));
+        QVERIFY(!painel->item(2, 1)->font().bold());
+        // A database of the majority has nothing to show.
+        j.lista()->setFocusedIndex(linhaDe(QStringLiteral("Beta")));
+        QVERIFY(painel->isHidden());
+
+        auto *comparar = j.janela->findChild<QAction *>("mnCompararCom");
+        j.lista()->setFocusedIndex(linhaDe(QStringLiteral("Epsilon")));
+        QVERIFY(comparar->isEnabled());
+        QCOMPARE(comparar->text(), QStringLiteral("Comparar com Epsilon"));
+        comparar->trigger();
+        QTRY_COMPARE(mostradas.count(), 2);
+        QCOMPARE(cabecalhosERodapes(*j.lista()).mid(0, 3),
+                 QStringList({"Igual à referência: 1 base|", "3 bases · 1 linha a mais, 1 a menos|",
+                              "1 base · 2 linhas a mais, 1 a menos|"}));
+        auto *maioria = j.janela->findChild<QAction *>("mnCompararMaioria");
+        QVERIFY(maioria->isEnabled());
+        maioria->trigger();
+        QTRY_COMPARE(mostradas.count(), 3);
+        QVERIFY(j.lista()->groups().front().Header.startsWith(QStringLiteral("Maioria: 3 bases")));
+        QVERIFY(!maioria->isEnabled());
+        QVERIFY(dialogos.chamadas.empty());
     }
 
     // A hundred databases at once: each one is accounted for exactly once, the window goes on

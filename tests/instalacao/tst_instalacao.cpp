@@ -362,7 +362,8 @@ private Q_SLOTS:
     // The README's install section lists every file of the package, and only those.
     void pacoteComoNoReadme()
     {
-        const TSaidaProcesso conteudo = executar(ZAM_DPKG_DEB, {"--contents", FPacote}, {}, true);
+        const TSaidaProcesso conteudo = executar(ZAM_DPKG_DEB, {"--contents", FPacote},
+                                                 QProcessEnvironment::systemEnvironment(), true);
         QVERIFY2(conteudo.ok(), conteudo.relato("dpkg-deb"));
         QStringList noPacote;
         for (const QString &linha : conteudo.saida.split(u'\n', Qt::SkipEmptyParts)) {

@@ -9,7 +9,8 @@
 //     bench_sql contagem|base|resultado <share> <rows per database>
 //         contagem: "select count(*)" by database; base: every row by database;
 //         resultado: the same 1,000 texts in every database, by result;
-//         distintos: a text of its own in every row of every database, by result
+//         distintos: a text of its own in every row of every database, by result;
+//         diferenca: every row, grouped by difference (the run ends when the groups show)
 //
 // A run that shows any message, or whose list does not end with the rows every database
 // gives, fails (exit status 1) instead of printing figures.
@@ -159,7 +160,8 @@ int main(int argc, char *argv[])
         return escreverCatalogo(args[2], args[3]);
     if (args.size() != 4) {
         std::fprintf(stderr, "usage: bench_sql catalogo <share> <port>\n"
-                             "       bench_sql contagem|base|resultado|distintos <share> <rows>\n");
+                             "       bench_sql contagem|base|resultado|distintos|diferenca <share> "
+                             "<rows>\n");
         return 2;
     }
     const QString modo = args[1];
@@ -179,6 +181,9 @@ int main(int argc, char *argv[])
         sql = QStringLiteral("select nome || ' ' || registro || ' ' || "
                              "rdb$get_context('SYSTEM', 'DB_NAME') from trabalhador");
         agrupar = TForm2::agruparPorResultado;
+    } else if (modo == QLatin1String("diferenca")) {
+        sql = QStringLiteral("select registro, nome from trabalhador");
+        agrupar = TForm2::agruparPorDiferenca;
     } else {
         std::fprintf(stderr, "bench_sql: unknown mode %s\n", qPrintable(modo));
         return 2;
@@ -222,7 +227,11 @@ int main(int argc, char *argv[])
     TPrimeiroQuadro primeiro(lista, relogio);
     TSondaParadas sonda;
     QEventLoop laco;
-    QObject::connect(janela, &TForm2::execucaoConcluida, &laco, &QEventLoop::quit);
+    // Grouped by difference the groups are worked out after the run's end, and shown then.
+    if (agrupar == TForm2::agruparPorDiferenca)
+        QObject::connect(janela, &TForm2::diferencasMostradas, &laco, &QEventLoop::quit);
+    else
+        QObject::connect(janela, &TForm2::execucaoConcluida, &laco, &QEventLoop::quit);
     // Never longer than ten minutes.
     QTimer::singleShot(600000, &laco, [&laco]() { laco.exit(1); });
 
@@ -235,8 +244,11 @@ int main(int argc, char *argv[])
     // The frame after the end, should the first rows come with the last.
     QApplication::processEvents();
 
-    const int esperadas = modo == QLatin1String("contagem") ? int(registros.size())
-                                                            : int(registros.size()) * linhasPorBase;
+    // Grouped by difference, a row per database.
+    const int esperadas =
+        modo == QLatin1String("contagem") || agrupar == TForm2::agruparPorDiferenca
+            ? int(registros.size())
+            : int(registros.size()) * linhasPorBase;
     int falhou = 0;
     if (estado != 0) {
         std::fprintf(stderr, "bench_sql: the run did not end within ten minutes\n");

@@ -9,6 +9,8 @@ TPainelDiferencas::TPainelDiferencas(QWidget *pai)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     verticalHeader()->hide();
+    // Rows as high as the list's, not the table's roomy default.
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->setStretchLastSection(true);
     hide();
 }
@@ -19,10 +21,11 @@ void TPainelDiferencas::mostrar(const QString &base, const QString &modelo,
 {
     clear();
     setColumnCount(int(campos.size()) + 1);
-    setHorizontalHeaderLabels(QStringList{QString()} + campos);
+    // "Clínica × maioria": what each row is, of the database against its model.
+    setHorizontalHeaderLabels(QStringList{QStringLiteral("%1 × %2").arg(base, modelo)} + campos);
     setRowCount(int(linhas.size()));
-    const QString aMais = QStringLiteral("a mais em %1").arg(base);
-    const QString aMenos = QStringLiteral("a menos (há em %1)").arg(modelo);
+    const QString aMais = QStringLiteral("a mais");
+    const QString aMenos = QStringLiteral("a menos");
     QFont negrito = font();
     negrito.setBold(true);
     const QBrush fundo(QColor(255, 236, 160));

@@ -8,7 +8,8 @@
 
 // Under the list grouped by difference: the rows a database has that its model (the majority
 // or the reference) lacks, marked "a mais", and those it lacks, marked "a menos", one field
-// per column, the fields that differ from the paired row in bold on a coloured ground.
+// per column, the fields that differ from the paired row in bold on a coloured ground. A
+// NULL shows as a grey "NULL": here it must not read as an empty text.
 class TPainelDiferencas : public QTableWidget
 {
 public:

@@ -214,12 +214,14 @@ TForm2::TForm2(QWidget *AOwner)
     layoutBaixo->setContentsMargins(0, 0, 0, 0);
     layoutBaixo->setSpacing(0);
     layoutBaixo->addWidget(comMargens(Panel1, 3));
-    auto *SplitterResultado = new QSplitter(Qt::Vertical);
+    // The pane stands in the splitter itself: hidden, it takes its handle with it.
+    SplitterResultado = new QSplitter(Qt::Vertical);
     SplitterResultado->setObjectName(QStringLiteral("SplitterResultado"));
     SplitterResultado->setChildrenCollapsible(false);
+    SplitterResultado->setHandleWidth(3);
     SplitterResultado->addWidget(comMargens(ZamListView1, 3));
-    SplitterResultado->addWidget(comMargens(pnDiferencas, 3));
-    SplitterResultado->setStretchFactor(0, 3);
+    SplitterResultado->addWidget(pnDiferencas);
+    SplitterResultado->setStretchFactor(0, 2);
     SplitterResultado->setStretchFactor(1, 1);
     layoutBaixo->addWidget(SplitterResultado, 1);
     lblResumo = new QLabel;
@@ -459,10 +461,15 @@ void TForm2::mostrarLinhasDiferentes()
                              : FDiferencas.grupos[std::size_t(modelo)].bases.front();
     const TResultadoBase &resultado = FExecucao.resultados()[std::size_t(base)];
     const TResultadoBase &daReferencia = FExecucao.resultados()[std::size_t(doModelo)];
-    pnDiferencas->mostrar(resultado.nome,
-                          FDiferencas.referencia >= 0 ? daReferencia.nome
-                                                      : QStringLiteral("a maioria"),
-                          resultado.campos, linhasDiferentes(resultado, daReferencia));
+    const bool estavaOculto = pnDiferencas->isHidden();
+    pnDiferencas->mostrar(
+        resultado.nome, FDiferencas.referencia >= 0 ? daReferencia.nome : QStringLiteral("maioria"),
+        resultado.campos, linhasDiferentes(resultado, daReferencia));
+    // A third of the room the list had, the first time it shows.
+    if (estavaOculto) {
+        const int altura = SplitterResultado->height();
+        SplitterResultado->setSizes({altura - altura / 3, altura / 3});
+    }
 }
 
 void TForm2::iniciarExecucao(const std::vector<TZamDadosItemPtr> &bases)
@@ -606,6 +613,19 @@ void TForm2::btnCancelarClick()
 
 void TForm2::keyPressEvent(QKeyEvent *evento)
 {
+    // The context-menu key, or Shift+F10, opens the list's menu at its current row.
+    const Qt::KeyboardModifiers modificadores = evento->modifiers() & ~Qt::KeypadModifier;
+    if (ZamListView1->hasFocus() &&
+        ((evento->key() == Qt::Key_Menu && modificadores == Qt::NoModifier) ||
+         (evento->key() == Qt::Key_F10 && modificadores == Qt::ShiftModifier))) {
+        const QRect linha = ZamListView1->visualRect(ZamListView1->currentIndex());
+        const QPoint ponto =
+            linha.isValid() ? linha.bottomLeft() + QPoint(linha.height(), 0) : QPoint(0, 0);
+        QMenu::exec(ZamListView1->actions(), ZamListView1->viewport()->mapToGlobal(ponto), nullptr,
+                    ZamListView1);
+        evento->accept();
+        return;
+    }
     // Esc during a run stops the run and the window stays; closing the window stops it too.
     if (evento->key() == Qt::Key_Escape && evento->modifiers() == Qt::NoModifier &&
         FMotor.emExecucao()) {

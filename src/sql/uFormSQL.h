@@ -196,6 +196,7 @@ private:
     QAction *mnCompararCom = nullptr;
     QAction *mnCompararMaioria = nullptr;
     TPainelDiferencas *pnDiferencas = nullptr;
+    QSplitter *SplitterResultado = nullptr;
     // F5, Ctrl+Return and Ctrl+Enter: "Executar".
     QAction *acExecutar = nullptr;
     TRotuloUmaLinha *lblProgresso = nullptr;

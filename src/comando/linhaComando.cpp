@@ -1,0 +1,496 @@
+#include "comando/linhaComando.h"
+
+#include "catalog/uTZamDadosList.h"
+#include "catalog/varredura.h"
+#include "execucao/destinoSaida.h"
+#include "execucao/formatosSaida.h"
+#include "execucao/motorExecucao.h"
+#include "launcher/zamcon.h"
+#include "platform/ambienteC.h"
+#include "platform/arquivoTexto.h"
+#include "platform/caminhos.h"
+#include "platform/erros.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+constexpr int saidaOk = 0;
+constexpr int saidaFalhas = 1;
+constexpr int saidaUso = 2;
+constexpr int saidaGravacao = 3;
+
+const QString arquivoHosts = QStringLiteral("ZamDados.Hosts.txt");
+
+// The run under way, for the signal handler; set only while it exists.
+TMotorExecucao *motorAtual = nullptr;
+int sinalRecebido = 0;
+
+void avisar(const QString &texto)
+{
+    std::fputs(texto.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+// Bad usage, a catalogue that cannot be loaded, a text that may not run.
+class EUso : public EZamErro
+{
+public:
+    using EZamErro::EZamErro;
+};
+
+// The output could not be written whole.
+class EGravacao : public EZamErro
+{
+public:
+    using EZamErro::EZamErro;
+};
+
+struct TOpcoes
+{
+    QString pasta;
+    QString sql;
+    TAgrupamentoSaida agrupamento = TAgrupamentoSaida::Base;
+    TFormatoSaida formato = TFormatoSaida::Tabela;
+    QString saida;
+    TOpcoesExecucao execucao;
+    QString filtro;
+    // Only these databases (from --repetir), when set.
+    std::optional<QStringList> repetir;
+    // Grouped by difference: the database to compare with instead of the majority.
+    QString referencia;
+};
+
+int inteiroPositivo(const QString &texto, const QString &opcao)
+{
+    bool ok = false;
+    const int valor = texto.toInt(&ok);
+    if (!ok || valor <= 0)
+        throw EUso(QStringLiteral("%1 espera um número inteiro maior que zero, não \"%2\".")
+                       .arg(opcao, texto));
+    return valor;
+}
+
+// A text file that someone else wrote: UTF-8 with or without its mark, or Windows-1252
+// with a warning when it is not valid UTF-8.
+QString lerArquivoTexto(const QString &arquivo)
+{
+    const bool padrao = arquivo == u"-";
+    const QString nome = padrao ? QStringLiteral("a entrada padrão") : arquivo;
+    QFile entrada;
+    bool aberta;
+    if (padrao) {
+        aberta = entrada.open(stdin, QIODevice::ReadOnly);
+    } else {
+        entrada.setFileName(arquivo);
+        aberta = entrada.open(QIODevice::ReadOnly);
+    }
+    if (!aberta)
+        throw EUso(QStringLiteral("Não foi possível ler %1: %2").arg(nome, entrada.errorString()));
+    const QByteArray bytes = entrada.readAll();
+    if (entrada.error() != QFileDevice::NoError)
+        throw EUso(QStringLiteral("Não foi possível ler %1: %2").arg(nome, entrada.errorString()));
+    bool ansi = false;
+    const QString texto = decodificarTextoRecebido(bytes, &ansi);
+    if (ansi)
+        avisar(
+            QStringLiteral("zamdados-sql: aviso: %1 não está em UTF-8; lido como Windows-1252.\n")
+                .arg(nome));
+    return texto;
+}
+
+TOpcoes lerOpcoes(const QStringList &argumentos)
+{
+    QCommandLineParser leitor;
+    leitor.setApplicationDescription(QStringLiteral(
+        "Executa uma consulta SQL (só SELECT) em todas as bases do catálogo de uma pasta de "
+        "dados e mostra os resultados.\n\n"
+        "Status de saída: 0 quando todas as bases responderam, 1 quando alguma falhou ou foi "
+        "cancelada, 2 para uso incorreto, catálogo ilegível ou texto recusado, 3 quando a "
+        "saída não pôde ser gravada por inteiro, 130 após Ctrl+C, 143 após SIGTERM.\n\n"
+        "ZamDados.Hosts.txt e zamcon.ini ficam na pasta do programa; quando o programa não pode "
+        "gravar nela (instalado em /usr, por exemplo), ficam na pasta dada pela variável de "
+        "ambiente ZAMDADOS_PASTA."));
+    leitor.addHelpOption();
+    leitor.addVersionOption();
+    leitor.addPositionalArgument(QStringLiteral("SQL"),
+                                 QStringLiteral("O texto da consulta (ou use --arquivo)."),
+                                 QStringLiteral("[SQL]"));
+    const QCommandLineOption pasta({"p", "pasta"},
+                                   QStringLiteral("Pasta de dados (compartilhamento) cujo catálogo "
+                                                  "usar; padrão: a que a janela abre ao iniciar, "
+                                                  "de ZamDados.Hosts.txt ao lado do programa."),
+                                   QStringLiteral("PASTA"));
+    const QCommandLineOption arquivo({"a", "arquivo"},
+                                     QStringLiteral("Lê o texto SQL do arquivo (\"-\" = entrada "
+                                                    "padrão)."),
+                                     QStringLiteral("ARQUIVO"));
+    const QCommandLineOption agrupar(
+        {"g", "agrupar"},
+        QStringLiteral("base, resultado ou diferenca (padrão: base). diferenca agrupa as bases "
+                       "pelo resultado inteiro (todos os campos, linhas em qualquer ordem, a "
+                       "não ser com ORDER BY) e diz de cada uma se é igual à maioria, difere "
+                       "ou falhou."),
+        QStringLiteral("base|resultado|diferenca"), QStringLiteral("base"));
+    const QCommandLineOption referencia(
+        QStringLiteral("referencia"),
+        QStringLiteral("Com -g diferenca, compara as bases com a base NOME em vez da maioria "
+                       "(sem -g, implica -g diferenca)."),
+        QStringLiteral("NOME"));
+    const QCommandLineOption formato({"f", "formato"},
+                                     QStringLiteral("Formato da saída: tabela, csv ou jsonl "
+                                                    "(padrão: tabela). NULL é null em jsonl e um "
+                                                    "campo vazio em csv e tabela, como um texto "
+                                                    "vazio."),
+                                     QStringLiteral("tabela|csv|jsonl"), QStringLiteral("tabela"));
+    const QCommandLineOption saida({"o", "saida"},
+                                   QStringLiteral("Grava a saída no arquivo em vez da saída "
+                                                  "padrão: só um arquivo comum, substituído por "
+                                                  "inteiro ao final de uma execução que não foi "
+                                                  "interrompida."),
+                                   QStringLiteral("ARQUIVO"));
+    const QCommandLineOption paralelo(
+        {"j", "paralelo"},
+        QStringLiteral("Conexões simultâneas por servidor (padrão: %1).")
+            .arg(TOpcoesExecucao::paraleloPadrao),
+        QStringLiteral("N"), QString::number(TOpcoesExecucao::paraleloPadrao));
+    const QCommandLineOption tempo({"t", "tempo-limite"},
+                                   QStringLiteral("Limite por base, em segundos; passado ele, a "
+                                                  "base é cancelada e conta como falha."),
+                                   QStringLiteral("S"));
+    const QCommandLineOption base({"b", "base"},
+                                  QStringLiteral("Só as bases cujo nome contém TEXTO (sem "
+                                                 "distinguir maiúsculas)."),
+                                  QStringLiteral("TEXTO"));
+    const QCommandLineOption repetir({"r", "repetir"},
+                                     QStringLiteral("Só as bases que falharam (ou foram "
+                                                    "canceladas) na saída jsonl ou csv (por "
+                                                    "base) de uma execução anterior."),
+                                     QStringLiteral("ARQUIVO"));
+    const QCommandLineOption confiar(
+        QStringLiteral("confiar-rotinas"),
+        QStringLiteral("Executa também nas bases onde a consulta usa um procedimento, uma função "
+                       "ou uma view que pode alterar dados (por padrão o texto é recusado nessas "
+                       "bases, com o nome da rotina)."));
+    leitor.addOptions({pasta, arquivo, agrupar, formato, saida, paralelo, tempo, base, repetir,
+                       confiar, referencia});
+    if (!leitor.parse(argumentos))
+        throw EUso(leitor.errorText());
+    if (leitor.isSet(QStringLiteral("help"))) {
+        std::fputs(leitor.helpText().toLocal8Bit().constData(), stdout);
+        std::exit(saidaOk);
+    }
+    if (leitor.isSet(QStringLiteral("version"))) {
+        std::fputs(QStringLiteral("zamdados-sql %1\n")
+                       .arg(QCoreApplication::applicationVersion())
+                       .toLocal8Bit()
+                       .constData(),
+                   stdout);
+        std::exit(saidaOk);
+    }
+
+    TOpcoes opcoes;
+    opcoes.pasta = leitor.value(pasta);
+    const QStringList posicionais = leitor.positionalArguments();
+    if (leitor.isSet(arquivo)) {
+        if (!posicionais.isEmpty())
+            throw EUso(QStringLiteral("Dê o texto SQL ou --arquivo, não os dois."));
+        opcoes.sql = lerArquivoTexto(leitor.value(arquivo));
+    } else if (posicionais.size() == 1) {
+        opcoes.sql = posicionais.first();
+    } else {
+        throw EUso(posicionais.isEmpty() ? QStringLiteral("Falta o texto SQL (ou --arquivo).")
+                                         : QStringLiteral("Dê o texto SQL como um só argumento, "
+                                                          "entre aspas."));
+    }
+    if (opcoes.sql.trimmed().isEmpty())
+        throw EUso(QStringLiteral("O texto SQL está vazio."));
+
+    opcoes.referencia = leitor.value(referencia);
+    const QString agrupamento = !leitor.isSet(agrupar) && leitor.isSet(referencia)
+                                    ? QStringLiteral("diferenca")
+                                    : leitor.value(agrupar);
+    if (agrupamento == u"base")
+        opcoes.agrupamento = TAgrupamentoSaida::Base;
+    else if (agrupamento == u"resultado")
+        opcoes.agrupamento = TAgrupamentoSaida::Resultado;
+    else if (agrupamento == u"diferenca")
+        opcoes.agrupamento = TAgrupamentoSaida::Diferenca;
+    else
+        throw EUso(QStringLiteral("--agrupar espera base, resultado ou diferenca, não \"%1\".")
+                       .arg(agrupamento));
+    if (leitor.isSet(referencia) && opcoes.agrupamento != TAgrupamentoSaida::Diferenca)
+        throw EUso(QStringLiteral("--referencia só vale com -g diferenca."));
+    const QString nomeFormato = leitor.value(formato);
+    if (nomeFormato == u"tabela")
+        opcoes.formato = TFormatoSaida::Tabela;
+    else if (nomeFormato == u"csv")
+        opcoes.formato = TFormatoSaida::Csv;
+    else if (nomeFormato == u"jsonl")
+        opcoes.formato = TFormatoSaida::Jsonl;
+    else
+        throw EUso(
+            QStringLiteral("--formato espera tabela, csv ou jsonl, não \"%1\".").arg(nomeFormato));
+    opcoes.saida = leitor.value(saida);
+    opcoes.execucao.paraleloPorServidor = inteiroPositivo(leitor.value(paralelo), "--paralelo");
+    if (leitor.isSet(tempo))
+        opcoes.execucao.tempoLimiteSegundos =
+            inteiroPositivo(leitor.value(tempo), "--tempo-limite");
+    opcoes.filtro = leitor.value(base);
+    opcoes.execucao.confiarNasRotinas = leitor.isSet(confiar);
+    if (leitor.isSet(repetir)) {
+        try {
+            opcoes.repetir = basesQueFalharam(lerArquivoTexto(leitor.value(repetir)));
+        } catch (const EZamErro &erro) {
+            throw EUso(
+                QStringLiteral("--repetir %1: %2").arg(leitor.value(repetir), erro.mensagem()));
+        }
+    }
+    return opcoes;
+}
+
+// The data folder the window would open at start: of the list beside the program, the last
+// one on a local disk "c:\", else the first; or the one named.
+TZamDadosHostPtr pastaDeDados(const QString &pastaPrograma, const QString &nomeada)
+{
+    const QString lista = juntarCaminho(pastaPrograma, arquivoHosts);
+    std::unique_ptr<TZamDadosHostList> hosts;
+    if (QFileInfo::exists(caminhoLocal(lista)))
+        hosts = std::make_unique<TZamDadosHostList>(lista);
+    if (!nomeada.isEmpty()) {
+        if (hosts) {
+            if (const TZamDadosHostPtr registrado = hosts->items().value(nomeada))
+                return registrado;
+        }
+        return TZamDadosHost::avulso(nomeada);
+    }
+    const std::vector<TZamDadosHostPtr> ordenados =
+        hosts ? hosts->ordenados() : std::vector<TZamDadosHostPtr>();
+    const int posicao = TZamDadosHostList::posicaoInicial(ordenados);
+    if (posicao < 0)
+        throw EUso(QStringLiteral("Nenhuma pasta de dados em %1: use --pasta.").arg(lista));
+    return ordenados[std::size_t(posicao)];
+}
+
+std::vector<TZamDadosItemPtr> basesDoCatalogo(const QString &pastaPrograma, const TOpcoes &opcoes)
+{
+    const TZamDadosHostPtr host = pastaDeDados(pastaPrograma, opcoes.pasta);
+    std::unique_ptr<TZamDadosList> catalogo;
+    try {
+        catalogo = std::make_unique<TZamDadosList>(host);
+        if (!QFileInfo(caminhoLocal(catalogo->fileName())).isFile()) {
+            const TZamcon zamcon(juntarCaminho(pastaPrograma, TZamcon::nomeArquivo));
+            // A folder that is not there (a typing slip) would run in no database and end
+            // as a success.
+            if (!buscarBases(*catalogo, zamcon.lerPortaPadrao())) {
+                verificarPastaDeDados(host->compartilhamento());
+                throw EZamErro(QStringLiteral("a pasta ZAM_DADOS não pôde ser lida"));
+            }
+        }
+    } catch (const EZamErro &erro) {
+        throw EUso(QStringLiteral("O catálogo de %1 não pôde ser carregado: %2")
+                       .arg(host->compartilhamento(), erro.mensagem()));
+    }
+    std::vector<TZamDadosItemPtr> bases;
+    for (const TZamDadosItemPtr &registro : catalogo->items()) {
+        if (opcoes.repetir && !opcoes.repetir->contains(registro->Getnome()))
+            continue;
+        if (opcoes.filtro.isEmpty() ||
+            registro->Getnome().contains(opcoes.filtro, Qt::CaseInsensitive))
+            bases.push_back(registro);
+    }
+    // A choice that leaves nothing is a slip of the user's, not a run in no database.
+    if (bases.empty() && !catalogo->items().isEmpty()) {
+        if (!opcoes.filtro.isEmpty())
+            throw EUso(QStringLiteral("Nenhuma base de %1 tem \"%2\" no nome.")
+                           .arg(host->compartilhamento(), opcoes.filtro));
+        if (opcoes.repetir && !opcoes.repetir->isEmpty())
+            throw EUso(QStringLiteral("Nenhuma das bases que falharam está no catálogo de %1.")
+                           .arg(host->compartilhamento()));
+    }
+    return bases;
+}
+
+// The position of --referencia among the databases of the run, or -1 without it.
+int posicaoDaReferencia(const std::vector<TZamDadosItemPtr> &bases, const TOpcoes &opcoes)
+{
+    if (opcoes.referencia.isEmpty())
+        return -1;
+    for (std::size_t i = 0; i < bases.size(); ++i) {
+        if (bases[i]->Getnome().compare(opcoes.referencia, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    throw EUso(QStringLiteral("A base de referência \"%1\" não está entre as bases da execução.")
+                   .arg(opcoes.referencia));
+}
+
+// The run's sink: the writer, progress on a terminal, and the end of the program. An
+// output that cannot be written stops the run: what would follow is lost anyway.
+class TSaidaComando : public ISaidaExecucao
+{
+public:
+    TSaidaComando(TGravadorResultados &gravador, TDestinoSaida &destino, bool progresso)
+        : FGravador(gravador)
+        , FDestino(destino)
+        , FProgresso(progresso)
+    {
+    }
+
+    void basesConcluidas(std::vector<TResultadoBase> &lote) override
+    {
+        for (const TResultadoBase &r : lote) {
+            ++FConcluidas;
+            FFalhas += r.falhou() ? 1 : 0;
+        }
+        if (FErroGravacao.isEmpty()) {
+            try {
+                FGravador.adicionar(lote);
+                // Whoever reads the jsonl as it comes (a pipe) gets each batch at once.
+                if (!FDestino.flush())
+                    throw EZamErro(FDestino.errorString());
+            } catch (const EZamErro &erro) {
+                FErroGravacao = erro.mensagem();
+                if (motorAtual)
+                    motorAtual->cancelar();
+            }
+        }
+        if (FProgresso)
+            avisar(QStringLiteral("\r%1/%2 · %3")
+                       .arg(FConcluidas)
+                       .arg(contagem(FTotal, QStringLiteral("base"), QStringLiteral("bases")),
+                            contagem(FFalhas, QStringLiteral("falha"), QStringLiteral("falhas"))));
+    }
+
+    void execucaoConcluida(const TResumoExecucao &resumo) override
+    {
+        if (FProgresso)
+            avisar(QStringLiteral("\n"));
+        FResumo = resumo;
+        QCoreApplication::exit(0);
+    }
+
+    int FTotal = 0;
+    TResumoExecucao FResumo;
+    // Why the output stopped; empty while it is whole.
+    QString FErroGravacao;
+
+private:
+    TGravadorResultados &FGravador;
+    TDestinoSaida &FDestino;
+    bool FProgresso;
+    int FConcluidas = 0;
+    int FFalhas = 0;
+};
+
+// After the run: the rest of the output and the file put in place. A file is only put in
+// place by a run that was not interrupted; a SIGTERM leaves standard output as it is, while
+// after Ctrl+C what the run gave is completed there, unless another signal comes.
+void concluirSaida(TGravadorResultados &gravador, TDestinoSaida &destino)
+{
+    if (sinalRecebido && (!destino.ehSaidaPadrao() || sinalRecebido == SIGTERM)) {
+        destino.descartar();
+        throw EGravacao(destino.ehSaidaPadrao()
+                            ? QStringLiteral("Interrompido.")
+                            : QStringLiteral("Interrompido: %1 ficou como estava; o resultado "
+                                             "parcial não foi gravado.")
+                                  .arg(destino.descricao()));
+    }
+    destino.interromperQuando([antes = sinaisRecebidos()]() { return sinaisRecebidos() > antes; });
+    try {
+        gravador.concluir();
+        destino.concluir();
+    } catch (const EZamErro &erro) {
+        destino.descartar();
+        if (destino.interrompido())
+            throw EGravacao(destino.ehSaidaPadrao()
+                                ? QStringLiteral("Interrompido durante a gravação da saída.")
+                                : QStringLiteral("Interrompido: %1 ficou como estava.")
+                                      .arg(destino.descricao()));
+        throw EGravacao(erro.mensagem());
+    }
+}
+
+int executar(const QStringList &argumentos)
+{
+    const TOpcoes opcoes = lerOpcoes(argumentos);
+    if (opcoes.repetir && opcoes.repetir->isEmpty()) {
+        avisar(QStringLiteral("zamdados-sql: nenhuma base falhou na execução anterior; nada a "
+                              "repetir.\n"));
+        return saidaOk;
+    }
+    const std::vector<TZamDadosItemPtr> bases =
+        basesDoCatalogo(pastaDeConfiguracao(QCoreApplication::applicationDirPath()), opcoes);
+    const int referencia = posicaoDaReferencia(bases, opcoes);
+
+    TDestinoSaida destino(opcoes.saida);
+    try {
+        destino.abrir();
+    } catch (const EZamErro &erro) {
+        throw EUso(erro.mensagem());
+    }
+    TGravadorResultados gravador(opcoes.formato, opcoes.agrupamento, destino);
+    gravador.setOpcoesDiferenca({textoTemOrdem(opcoes.sql), referencia});
+    TSaidaComando saida(gravador, destino, ::isatty(STDERR_FILENO));
+    saida.FTotal = int(bases.size());
+    TMotorExecucao motor(saida);
+    motorAtual = &motor;
+    const auto semMotor = qScopeGuard([]() { motorAtual = nullptr; });
+    try {
+        motor.iniciar(bases, opcoes.sql,
+                      lerComoTexto(QLocale(QLocale::Portuguese, QLocale::Brazil),
+                                   opcoes.agrupamento == TAgrupamentoSaida::Resultado),
+                      opcoes.execucao);
+    } catch (const EZamErro &erro) {
+        throw EUso(erro.mensagem());
+    }
+    QCoreApplication::exec();
+
+    if (!saida.FErroGravacao.isEmpty()) {
+        destino.descartar();
+        throw EGravacao(saida.FErroGravacao + QStringLiteral("; a execução foi interrompida."));
+    }
+    // The summary only follows an output that is whole: after a failed write it would read
+    // as a success.
+    concluirSaida(gravador, destino);
+    if (!gravador.avisoDiferenca().isEmpty())
+        avisar(QStringLiteral("zamdados-sql: aviso: %1\n").arg(gravador.avisoDiferenca()));
+    avisar(saida.FResumo.texto() + u'\n');
+    if (sinalRecebido)
+        return 128 + sinalRecebido;
+    return saida.FResumo.falhas > 0 ? saidaFalhas : saidaOk;
+}
+
+} // namespace
+
+void cancelarPorSinal(int sinal)
+{
+    sinalRecebido = sinal;
+    if (motorAtual)
+        motorAtual->cancelar();
+    else
+        std::_Exit(128 + sinal);
+}
+
+int executarLinhaComando(const QStringList &argumentos)
+{
+    int resultado = saidaUso;
+    try {
+        resultado = executar(argumentos);
+    } catch (const EGravacao &erro) {
+        avisar(QStringLiteral("zamdados-sql: %1\n").arg(erro.mensagem()));
+        resultado = sinalRecebido ? 128 + sinalRecebido : saidaGravacao;
+    } catch (const EZamErro &erro) {
+        avisar(QStringLiteral("zamdados-sql: %1\n").arg(erro.mensagem()));
+        resultado = saidaUso;
+    }
+    return resultado;
+}

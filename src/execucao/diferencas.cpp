@@ -7,23 +7,24 @@
 
 namespace {
 
-// A row as one text that compares as the row does: each value marked as NULL or as a value
-// (so that a NULL is not an empty text), the blanks that end it dropped, the values apart by
-// a character no value of a result holds.
+// A row as one text that compares as the row does: each value led by its length in two
+// characters (so that no value can run into the next, whatever it holds), a NULL by a length
+// no text has; the blanks that end a value dropped.
 QString chaveDaLinha(const QStringList &valores)
 {
     QString chave;
     for (const QString &valor : valores) {
         if (valor.isNull()) {
-            chave += QStringLiteral("\x01\x1f");
+            chave += QChar(0xFFFF);
+            chave += QChar(0xFFFF);
             continue;
         }
         qsizetype fim = valor.size();
         while (fim > 0 && valor.at(fim - 1) == u' ')
             --fim;
-        chave += u'\x02';
+        chave += QChar(char16_t(fim & 0xFFFF));
+        chave += QChar(char16_t((fim >> 16) & 0x7FFF));
         chave += QStringView(valor).left(fim);
-        chave += u'\x1f';
     }
     return chave;
 }
@@ -339,14 +340,29 @@ QHash<QString, int> contarChaves(const std::vector<QString> &chaves)
     return contagens;
 }
 
-// Values of two rows that are equal, compared as the rows are.
+// Two values as the rows compare them: a NULL equals a NULL only, and the blanks that end a
+// text do not count.
+bool mesmoValor(const QString &a, const QString &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    QStringView x(a);
+    QStringView y(b);
+    while (x.endsWith(u' '))
+        x.chop(1);
+    while (y.endsWith(u' '))
+        y.chop(1);
+    return x == y;
+}
+
+// Values of two rows that are equal; -1 for rows of different lengths.
 int iguais(const QStringList &a, const QStringList &b)
 {
     if (a.size() != b.size())
         return -1;
     int n = 0;
     for (qsizetype i = 0; i < a.size(); ++i)
-        n += chaveDaLinha({a[i]}) == chaveDaLinha({b[i]}) ? 1 : 0;
+        n += mesmoValor(a[i], b[i]) ? 1 : 0;
     return n;
 }
 
@@ -391,7 +407,7 @@ std::vector<TLinhaDiferente> linhasDiferentes(const TResultadoBase &resultado,
     const auto marcar = [](const QStringList &a, const QStringList &b) {
         std::vector<bool> diferentes(std::size_t(a.size()), false);
         for (qsizetype c = 0; c < a.size(); ++c)
-            diferentes[std::size_t(c)] = chaveDaLinha({a[c]}) != chaveDaLinha({b.value(c)});
+            diferentes[std::size_t(c)] = c >= b.size() || !mesmoValor(a[c], b[c]);
         return diferentes;
     };
     for (std::size_t i = 0; i < aMais.size(); ++i) {

@@ -97,6 +97,16 @@ private Q_SLOTS:
         QTest::newRow("trailing blanks ignored")
             << QStringList{"1,x  ", "1,x", "1, x"} << false << -1
             << QStringList{"Maioria: 2 bases [B0 B1]", "1 base · 1 linha a mais, 1 a menos [B2]"};
+        // Values that hold control characters do not run into each other.
+        QTest::newRow("no value runs into the next")
+            << QStringList{"1\x1f"
+                           "\x02"
+                           "x,y",
+                           "1,x\x1f"
+                           "\x02"
+                           "y"}
+            << false << -1
+            << QStringList{"Maioria: 1 base [B0]", "1 base · 1 linha a mais, 1 a menos [B1]"};
         QTest::newRow("other fields")
             << QStringList{"1,x", "#1,x", "1,x"} << false << -1
             << QStringList{"Maioria: 2 bases [B0 B2]", "1 base · outros campos [B1]"};

@@ -65,6 +65,7 @@ public:
     ~TForm2() override;
 
     // The databases to run in, in this order; the window keeps its own copy of the array.
+    // Another array closes the attachments kept from the runs in the last one.
     void setPaths(const std::vector<TZamDadosItemPtr> &paths);
     const std::vector<TZamDadosItemPtr> &paths() const { return FPaths; }
 
@@ -87,6 +88,9 @@ public:
     // The text of the copy, without touching the clipboard.
     QString textoParaCopiar() const;
     bool emExecucao() const { return FMotor.emExecucao(); }
+    // How long an attachment kept open after a run waits for the next one; see
+    // TMotorExecucao::manterAnexos.
+    void setLimiteOcioso(int ms) { FMotor.manterAnexos(ms); }
     const THistoricoSql &historico() const { return FHistorico; }
 
     // Databases of the current run not handed to the list yet.

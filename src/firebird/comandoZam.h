@@ -50,8 +50,9 @@ struct TCampoZam
 //
 // The thread that runs it looks at cancelada between steps and between rows; a cancel (set
 // by another thread, which also cancels the attachment's operation) fails the next step
-// with "Cancelado". Failures of the library are Firebird::FbException; the checks made here
-// throw EZamErro.
+// with "Cancelado". abrir fails with Firebird::FbException for what the library refuses and
+// with EZamErro for the checks made here; reading the rows (Next, RecordCount) fails with
+// EZamErro, the library's text or "Cancelado".
 class TComandoZam
 {
 public:

@@ -4,6 +4,7 @@
 #include "firebird/statusFirebird.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <csignal>
 #include <cstring>
@@ -480,7 +482,35 @@ TServidorProprioTeste::~TServidorProprioTeste()
 bool TServidorProprioTeste::reiniciar()
 {
     retomar();
-    // The script stops the server of the folder before it starts the new one on the port.
+    // Stopped as the service's stop does (SIGTERM; SIGKILL when that is not enough), and
+    // waited for until the process is gone: on a loaded machine it may still hold the port
+    // for a while, and the new server needs that port.
+    const auto vivo = [this]() {
+        QFile estado(QStringLiteral("/proc/%1/stat").arg(FPid));
+        if (!estado.open(QIODevice::ReadOnly))
+            return false;
+        const QList<QByteArray> campos = estado.readAll().split(' ');
+        return campos.size() > 2 && campos[2] != "Z";
+    };
+    const auto aguardarFim = [&vivo](int ms) {
+        QDeadlineTimer prazo(ms);
+        while (vivo() && !prazo.hasExpired())
+            QThread::msleep(50);
+        return !vivo();
+    };
+    if (FPid > 0 && ::kill(pid_t(FPid), SIGTERM) == 0 && !aguardarFim(20000)) {
+        ::kill(pid_t(FPid), SIGKILL);
+        aguardarFim(5000);
+    }
+    // And until nothing answers on the port any more.
+    const auto portaLivre = [this]() {
+        QTcpSocket sonda;
+        sonda.connectToHost(QHostAddress::LocalHost, FPorta);
+        return !sonda.waitForConnected(1000);
+    };
+    QDeadlineTimer prazo(20000);
+    while (!portaLivre() && !prazo.hasExpired())
+        QThread::msleep(100);
     FErro = iniciarServidor(FPasta.filePath(QStringLiteral("servidor")), FPorta);
     FPid = numeroDoServidor(FPasta.filePath(QStringLiteral("servidor")), QStringLiteral("pid"));
     return FErro.isEmpty() && ativo();

@@ -2,7 +2,9 @@
 // last one, as typing in the filter box does, then the events that bring the new rows to
 // the screen. Lists of 5,000 and of 50,000 catalogue-like rows, shown side by side; each
 // run types one word from an empty filter, the two lists taking turns. Prints one line per
-// list size: the median keystroke against the 16 ms of one frame at 60 Hz.
+// list size: the median keystroke against the 16 ms of one frame at 60 Hz. This is the
+// control's own operation; what the user feels in the main window's filter box, which
+// rebuilds its rows from the catalogue, is measured by bench_caixa.
 //
 //     bench_filtro [runs]
 
@@ -112,7 +114,7 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
-    imprimirFigura("filtro_tecla_5000_linhas", mediana(teclas[0]), 16);
-    imprimirFigura("filtro_tecla_50000_linhas", mediana(teclas[1]), 16);
+    imprimirFigura("filtrar_controle_5000_linhas", mediana(teclas[0]), 16);
+    imprimirFigura("filtrar_controle_50000_linhas", mediana(teclas[1]), 16);
     return 0;
 }

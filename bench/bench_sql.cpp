@@ -1,12 +1,13 @@
-// One run of the SQL window over every database of a data folder, driven as a user drives
+// Runs of the SQL window over every database of a data folder, driven as a user drives
 // it (the text in the box, the grouping chosen, a click on "Executar"), offscreen. Prints
-// one line: the run's time from the click to its end, the longest stall of the event loop
-// during the run, the time from the click to the first frame that shows a result, the peak
-// resident memory of the process, and the rows in the list.
+// one line per run: the run's time from the click to its end, the longest stall of the event
+// loop during the run, the time from the click to the first frame that shows a result, the
+// peak resident memory of the process so far, and the rows in the list. The runs are made
+// one after the other in the same window, as a user who runs the text again.
 //
 //     bench_sql catalogo <share> <port>
 //         writes <share>/ZamDados.csv afresh by a scan, every database on <port>
-//     bench_sql contagem|base|resultado <share> <rows per database>
+//     bench_sql contagem|base|resultado|distintos <share> <rows per database> [runs]
 //         contagem: "select count(*)" by database; base: every row by database;
 //         resultado: the same 1,000 texts in every database, by result;
 //         distintos: a text of its own in every row of every database, by result;
@@ -149,6 +150,58 @@ int escreverCatalogo(const QString &compartilhamento, const QString &porta)
     return 0;
 }
 
+// One click on "Executar" and the run to its end; prints its line. 1 when the run failed.
+int executar(TForm2 &janela, QPushButton &botao, TZamListView &lista,
+             TDialogosMedicao &dialogosMedicao, const QString &modo, int esperadas,
+             bool porDiferenca)
+{
+    QElapsedTimer relogio;
+    TPrimeiroQuadro primeiro(&lista, relogio);
+    TSondaParadas sonda;
+    QEventLoop laco;
+    // Grouped by difference the groups are worked out after the run's end, and shown then.
+    if (porDiferenca)
+        QObject::connect(&janela, &TForm2::diferencasMostradas, &laco, &QEventLoop::quit);
+    else
+        QObject::connect(&janela, &TForm2::execucaoConcluida, &laco, &QEventLoop::quit);
+    // Never longer than ten minutes.
+    QTimer::singleShot(600000, &laco, [&laco]() { laco.exit(1); });
+
+    sonda.iniciar();
+    relogio.start();
+    botao.click();
+    const int estado = laco.exec();
+    const double ms = relogio.nsecsElapsed() / 1e6;
+    const double parada = sonda.parar();
+    // The frame after the end, should the first rows come with the last.
+    QApplication::processEvents();
+
+    int falhou = 0;
+    if (estado != 0) {
+        std::fprintf(stderr, "bench_sql: the run did not end within ten minutes\n");
+        falhou = 1;
+    }
+    for (const QString &mensagem : dialogosMedicao.mensagens) {
+        std::fprintf(stderr, "bench_sql: message shown: %s\n", qPrintable(mensagem));
+        falhou = 1;
+    }
+    if (lista.count() != esperadas) {
+        std::fprintf(stderr, "bench_sql: %d rows in the list, %d expected\n", lista.count(),
+                     esperadas);
+        falhou = 1;
+    }
+    // Where to look for the stall: stderr, for the one who reads the log.
+    std::fprintf(
+        stderr,
+        "bench_sql: %s: the longest stall ended %.0f ms after the click, the run at %.0f ms\n",
+        qPrintable(modo), sonda.fimMaior(), ms);
+    if (!falhou)
+        std::printf("%.1f %.1f %.1f %ld %d\n", ms, parada, primeiro.ms, picoMemoriaKiB(),
+                    lista.count());
+    std::fflush(stdout);
+    return falhou;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -158,12 +211,14 @@ int main(int argc, char *argv[])
     const QStringList args = QApplication::arguments();
     if (args.size() == 4 && args[1] == QLatin1String("catalogo"))
         return escreverCatalogo(args[2], args[3]);
-    if (args.size() != 4) {
-        std::fprintf(stderr, "usage: bench_sql catalogo <share> <port>\n"
-                             "       bench_sql contagem|base|resultado|distintos|diferenca <share> "
-                             "<rows>\n");
+    if (args.size() != 4 && args.size() != 5) {
+        std::fprintf(stderr,
+                     "usage: bench_sql catalogo <share> <port>\n"
+                     "       bench_sql contagem|base|resultado|distintos|diferenca <share> <rows> "
+                     "[runs]\n");
         return 2;
     }
+    const int execucoes = args.size() == 5 ? std::max(1, args[4].toInt()) : 1;
     const QString modo = args[1];
     QString sql;
     int agrupar = TForm2::agruparPorBase;
@@ -223,54 +278,15 @@ int main(int argc, char *argv[])
     agrupamento->setCurrentIndex(agrupar);
     QApplication::processEvents();
 
-    QElapsedTimer relogio;
-    TPrimeiroQuadro primeiro(lista, relogio);
-    TSondaParadas sonda;
-    QEventLoop laco;
-    // Grouped by difference the groups are worked out after the run's end, and shown then.
-    if (agrupar == TForm2::agruparPorDiferenca)
-        QObject::connect(janela, &TForm2::diferencasMostradas, &laco, &QEventLoop::quit);
-    else
-        QObject::connect(janela, &TForm2::execucaoConcluida, &laco, &QEventLoop::quit);
-    // Never longer than ten minutes.
-    QTimer::singleShot(600000, &laco, [&laco]() { laco.exit(1); });
-
-    sonda.iniciar();
-    relogio.start();
-    botao->click();
-    const int estado = laco.exec();
-    const double ms = relogio.nsecsElapsed() / 1e6;
-    const double parada = sonda.parar();
-    // The frame after the end, should the first rows come with the last.
-    QApplication::processEvents();
-
-    // Grouped by difference, a row per database.
-    const int esperadas =
-        modo == QLatin1String("contagem") || agrupar == TForm2::agruparPorDiferenca
-            ? int(registros.size())
-            : int(registros.size()) * linhasPorBase;
     int falhou = 0;
-    if (estado != 0) {
-        std::fprintf(stderr, "bench_sql: the run did not end within ten minutes\n");
-        falhou = 1;
-    }
-    for (const QString &mensagem : dialogosMedicao.mensagens) {
-        std::fprintf(stderr, "bench_sql: message shown: %s\n", qPrintable(mensagem));
-        falhou = 1;
-    }
-    if (lista->count() != esperadas) {
-        std::fprintf(stderr, "bench_sql: %d rows in the list, %d expected\n", lista->count(),
-                     esperadas);
-        falhou = 1;
-    }
-    // Where to look for the stall: stderr, for the one who reads the log.
-    std::fprintf(
-        stderr,
-        "bench_sql: %s: the longest stall ended %.0f ms after the click, the run at %.0f ms\n",
-        qPrintable(modo), sonda.fimMaior(), ms);
-    if (!falhou)
-        std::printf("%.1f %.1f %.1f %ld %d\n", ms, parada, primeiro.ms, picoMemoriaKiB(),
-                    lista->count());
+    for (int execucao = 0; execucao < execucoes && !falhou; ++execucao)
+        falhou =
+            executar(*janela, *botao, *lista, dialogosMedicao, modo,
+                     // Grouped by difference, a row per database.
+                     modo == QLatin1String("contagem") || agrupar == TForm2::agruparPorDiferenca
+                         ? int(registros.size())
+                         : int(registros.size()) * linhasPorBase,
+                     agrupar == TForm2::agruparPorDiferenca);
     delete janela;
     TMotorExecucao::aguardarTodas(5000);
     definirDialogos(nullptr);

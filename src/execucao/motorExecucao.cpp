@@ -1,6 +1,7 @@
 #include "execucao/motorExecucao.h"
 
 #include "firebird/conexaoZam.h"
+#include "firebird/reservaAnexos.h"
 #include "firebird/somenteLeitura.h"
 #include "platform/ambienteC.h"
 #include "platform/erros.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -25,6 +27,28 @@ std::atomic<int> threadsVivas = 0;
 std::atomic<int> threadsAbandonadas = 0;
 // Touched on the user-interface thread only.
 std::set<TMotorExecucao *> motores;
+
+// Threads that close attachments kept between runs.
+std::atomic<int> threadsFechando = 0;
+
+// Closes attachments on a thread of its own: detaching waits for the server, which may not
+// answer. Leaving the program waits for the thread as for a worker. With aguardar, the caller
+// (a worker making room on a server) waits for it as long as a stopped query is waited for
+// before its connection is closed, and no longer: a detach takes milliseconds on a server
+// that answers.
+void fecharEmSegundoPlano(std::vector<std::unique_ptr<TAnexoZam>> &&anexos, bool aguardar)
+{
+    ++threadsFechando;
+    auto fechados = std::make_shared<std::promise<void>>();
+    std::future<void> fim = fechados->get_future();
+    std::thread([anexos = std::move(anexos), fechados]() mutable {
+        anexos.clear();
+        fechados->set_value();
+        --threadsFechando;
+    }).detach();
+    if (aguardar)
+        fim.wait_for(std::chrono::milliseconds(TMotorExecucao::abortarAposMs));
+}
 
 // The server of a database: its host name and port.
 QString chaveDoServidor(const TZamDadosItem &registro)
@@ -65,6 +89,8 @@ struct TMotorExecucao::TEstado
     TLeitorBase leitor;
     TOpcoesExecucao opcoes;
     std::vector<TBase> bases;
+    // The attachments kept between runs; null for a fresh one per database.
+    std::shared_ptr<TReservaAnexos> reserva;
 
     std::mutex mutex;
     // All below under the mutex.
@@ -196,11 +222,16 @@ bool TMotorExecucao::TEstado::executar(int indice)
     }
     QElapsedTimer relogio;
     relogio.start();
-    TConsultaZam consulta(base.stringConnection, sql);
-    consulta.confiarNasRotinas(opcoes.confiarNasRotinas);
+    std::unique_ptr<TAnexoZam> anexo;
+    if (reserva)
+        anexo =
+            reserva->emprestar(base.servidor, base.stringConnection, opcoes.paraleloPorServidor);
+    auto consulta = anexo ? std::make_unique<TConsultaZam>(*anexo, sql)
+                          : std::make_unique<TConsultaZam>(base.stringConnection, sql);
+    consulta->confiarNasRotinas(opcoes.confiarNasRotinas);
     {
         std::lock_guard trava(mutex);
-        TAtiva &ativa = ativas[&consulta];
+        TAtiva &ativa = ativas[consulta.get()];
         ativa.indice = indice;
         if (opcoes.tempoLimiteSegundos > 0)
             ativa.prazo.setRemainingTime(qint64(opcoes.tempoLimiteSegundos) * 1000);
@@ -208,21 +239,31 @@ bool TMotorExecucao::TEstado::executar(int indice)
             ativa.prazo = QDeadlineTimer(QDeadlineTimer::Forever);
         ativa.prazoConexao.setRemainingTime(qint64(tempoLimiteConexaoSegundos(opcoes)) * 1000);
         if (cancelada)
-            parar(&consulta, ativa, TParada::Cancelada);
+            parar(consulta.get(), ativa, TParada::Cancelada);
     }
     try {
-        consulta.Open();
-        leitor(consulta, resultado);
+        consulta->Open();
+        leitor(*consulta, resultado);
     } catch (...) {
         resultado.erro = mensagemDaExcecao(std::current_exception());
         if (resultado.erro.isEmpty())
             resultado.erro = TConsultaZam::mensagemCancelada;
     }
     resultado.ms = relogio.elapsed();
+    // A kept attachment that was not stopped goes back before the report, so that a run
+    // started as soon as this one has ended finds it: its server has just answered. A stop
+    // asked meanwhile still has Release close it.
+    const auto devolver = [&]() {
+        consulta->Release();
+        if (anexo)
+            reserva->devolver(base.servidor, std::move(anexo));
+    };
+    if (anexo && !consulta->cancelada())
+        devolver();
     bool abandonada;
     {
         std::lock_guard trava(mutex);
-        const auto ativa = ativas.find(&consulta);
+        const auto ativa = ativas.find(consulta.get());
         abandonada = ativa->second.abandonada;
         const TParada parada = ativa->second.parada;
         ativas.erase(ativa);
@@ -239,9 +280,9 @@ bool TMotorExecucao::TEstado::executar(int indice)
             relatar(std::move(resultado));
         }
     }
-    // After the report: giving the attachment back waits for the server, which may not
+    // After the report: closing a stopped attachment waits for the server, which may not
     // answer, and the outcome is known already.
-    consulta.Release();
+    devolver();
     return !abandonada;
 }
 
@@ -289,11 +330,17 @@ TMotorExecucao::TMotorExecucao(ISaidaExecucao &saida, QObject *pai)
     motores.insert(this);
     FVigia.setInterval(100);
     connect(&FVigia, &QTimer::timeout, this, &TMotorExecucao::vigiar);
+    connect(&FVigiaOciosos, &QTimer::timeout, this, [this]() {
+        if (FReserva)
+            FReserva->fecharVencidos();
+    });
 }
 
 TMotorExecucao::~TMotorExecucao()
 {
     motores.erase(this);
+    if (FReserva)
+        FReserva->encerrar();
     if (FEstado) {
         {
             std::lock_guard trava(FEstado->mutex);
@@ -317,6 +364,7 @@ void TMotorExecucao::iniciar(const std::vector<TZamDadosItemPtr> &bases, const Q
     estado->opcoes = opcoes;
     estado->opcoes.paraleloPorServidor = std::max(1, opcoes.paraleloPorServidor);
     estado->motor = this;
+    estado->reserva = FReserva;
     // The records belong to the catalogue, which lives on this thread: the workers get what
     // they need of them now.
     for (std::size_t i = 0; i < bases.size(); ++i) {
@@ -359,6 +407,38 @@ void TMotorExecucao::cancelar()
     FEstado->cancelada = true;
     for (auto &[consulta, ativa] : FEstado->ativas)
         TEstado::parar(consulta, ativa, TEstado::TParada::Cancelada);
+}
+
+std::shared_ptr<TReservaAnexos> TMotorExecucao::novaReserva() const
+{
+    return std::make_shared<TReservaAnexos>(FLimiteOciosoMs, fecharEmSegundoPlano);
+}
+
+void TMotorExecucao::manterAnexos(int limiteOciosoMs)
+{
+    if (FReserva)
+        FReserva->encerrar();
+    FLimiteOciosoMs = std::max(1, limiteOciosoMs);
+    FReserva = novaReserva();
+    // Looked at often enough that an attachment outlives its limit by a quarter of it at
+    // most, and at most a second.
+    FVigiaOciosos.setInterval(std::clamp(FLimiteOciosoMs / 4, 10, 1000));
+    FVigiaOciosos.start();
+}
+
+void TMotorExecucao::fecharAnexos()
+{
+    if (!FReserva)
+        return;
+    // A run under way gives its attachments back to the pool it started with, which closes
+    // them then.
+    FReserva->encerrar();
+    FReserva = novaReserva();
+}
+
+int TMotorExecucao::anexosOciosos() const
+{
+    return FReserva ? FReserva->ociosos() : 0;
 }
 
 void TMotorExecucao::vigiar()
@@ -445,9 +525,9 @@ void TMotorExecucao::cancelarTodas()
 bool TMotorExecucao::aguardarTodas(int limiteMs)
 {
     const QDeadlineTimer prazo(limiteMs);
-    while (threadsVivas > threadsAbandonadas && !prazo.hasExpired()) {
+    while ((threadsVivas > threadsAbandonadas || threadsFechando > 0) && !prazo.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
     }
-    return threadsVivas == 0;
+    return threadsVivas == 0 && threadsFechando == 0;
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class TReservaAnexos;
+
 // Options of a run.
 struct TOpcoesExecucao
 {
@@ -50,6 +52,13 @@ inline int tempoLimiteConexaoSegundos(const TOpcoesExecucao &opcoes)
 // (one still connecting, which nothing reaches) is reported without waiting for it; its
 // worker ends on its own later. Destroying the engine cancels its run and reports nothing
 // more; its workers end on their own.
+//
+// By default each database gets a fresh attachment, closed at its end. After manterAnexos,
+// the attachments wait open between runs in a pool of the engine's own (TReservaAnexos),
+// within the same limit per server, until they have been idle limiteOciosoMs, until
+// fecharAnexos, or until the engine goes; what the engine closes is closed on threads of
+// their own (which aguardarTodas waits for too), so that no server that does not answer
+// holds the thread of the caller.
 class TMotorExecucao : public QObject
 {
     Q_OBJECT
@@ -58,6 +67,7 @@ public:
     static constexpr int intervaloEntregaMs = 50;
     static constexpr int abortarAposMs = 1500;
     static constexpr int abandonarAposMs = 2500;
+    static constexpr int limiteOciosoPadraoMs = 120000;
 
     explicit TMotorExecucao(ISaidaExecucao &saida, QObject *pai = nullptr);
     ~TMotorExecucao() override;
@@ -68,6 +78,14 @@ public:
     void iniciar(const std::vector<TZamDadosItemPtr> &bases, const QString &sql, TLeitorBase leitor,
                  const TOpcoesExecucao &opcoes = {});
     void cancelar();
+
+    // Keeps the attachments open between runs (see above).
+    void manterAnexos(int limiteOciosoMs = limiteOciosoPadraoMs);
+    // Closes every attachment kept; one in use by a run is closed at its end. The attachments
+    // are kept again from the next run on.
+    void fecharAnexos();
+    // Attachments waiting for the next run.
+    int anexosOciosos() const;
 
     bool emExecucao() const { return FEmExecucao; }
     int total() const { return FResumo.bases; }
@@ -82,9 +100,9 @@ public:
     static int execucoesEmAndamento();
     // Cancels every run of the program (on leaving it).
     static void cancelarTodas();
-    // Processes events until every worker thread of the program has ended, at most
-    // limiteMs, and not at all for the workers given up (see cancelar), which may never
-    // end; true when all have.
+    // Processes events until every worker thread of the program, and every thread closing
+    // kept attachments, has ended, at most limiteMs, and not at all for the workers given up
+    // (see cancelar), which may never end; true when all have.
     static bool aguardarTodas(int limiteMs);
 
     struct TEstado;
@@ -92,6 +110,7 @@ public:
 private:
     void entregar();
     void vigiar();
+    std::shared_ptr<TReservaAnexos> novaReserva() const;
 
     ISaidaExecucao &FSaida;
     std::shared_ptr<TEstado> FEstado;
@@ -101,4 +120,7 @@ private:
     QElapsedTimer FRelogio;
     QElapsedTimer FUltimaEntrega;
     QTimer FVigia;
+    std::shared_ptr<TReservaAnexos> FReserva;
+    int FLimiteOciosoMs = 0;
+    QTimer FVigiaOciosos;
 };

@@ -107,6 +107,9 @@ TForm2::TForm2(QWidget *AOwner)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Executar SQL em Todas as Bases"));
     setModal(true);
+    // A run after a run, the usual way of refining a query, finds the attachments of the
+    // last one open and pays no login again.
+    FMotor.manterAnexos();
     QFont fonte(QStringLiteral("Tahoma"));
     fonte.setPixelSize(11);
     setFont(fonte);
@@ -300,6 +303,10 @@ TForm2::~TForm2()
 
 void TForm2::setPaths(const std::vector<TZamDadosItemPtr> &paths)
 {
+    // Another catalogue or data folder: its databases are not the ones the attachments
+    // were kept for.
+    if (paths != FPaths)
+        FMotor.fecharAnexos();
     FPaths = paths;
 }
 
@@ -639,6 +646,7 @@ void TForm2::keyPressEvent(QKeyEvent *evento)
 void TForm2::done(int resultado)
 {
     FMotor.cancelar();
+    FMotor.fecharAnexos();
     // For the next opening; a maximised window keeps the size it had before.
     const bool cheia = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     FPreferencias.gravar(cbAgrupamento->currentIndex(), cheia ? normalGeometry().size() : size());

@@ -76,6 +76,7 @@ public:
     ~TForm2() override;
 
     // The databases to run in, in this order; the window keeps its own copy of the array.
+    // Another array closes the attachments kept from the runs in the last one.
     void setPaths(const std::vector<TZamDadosItemPtr> &paths);
     const std::vector<TZamDadosItemPtr> &paths() const { return FPaths; }
 
@@ -108,6 +109,9 @@ public:
     // worked out).
     const TDiferencas &diferencas() const { return FDiferencas; }
     bool emExecucao() const { return FMotor.emExecucao(); }
+    // How long an attachment kept open after a run waits for the next one; see
+    // TMotorExecucao::manterAnexos.
+    void setLimiteOcioso(int ms) { FMotor.manterAnexos(ms); }
     const THistoricoSql &historico() const { return FHistorico; }
 
     // Databases of the current run not handed to the list yet.

@@ -257,6 +257,72 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(TMotorExecucao::trabalhadoresAtivos(), 0, 30000);
     }
 
+    // With attachments kept between runs, the limit per server counts the idle ones too: a
+    // run over other databases of the server makes room by closing idle ones, and the server
+    // never holds more than the limit. Destroying the engine closes what it kept.
+    void limiteComAnexosMantidos()
+    {
+        TServidorProprioTeste servidor;
+        QVERIFY2(servidor.ativo(), qPrintable(servidor.erro()));
+        TPastaDadosTeste pasta;
+        std::vector<TBaseTeste> conteudo;
+        for (int i = 0; i < 6; ++i)
+            conteudo.push_back(TBaseTeste::comTrabalhadores(QStringLiteral("M%1").arg(i), i));
+        QCOMPARE(pasta.criarBases(conteudo), QString());
+        QCOMPARE(TServidorFirebirdTeste::instancia().aguardarBancosLivres(pasta.compartilhamento()),
+                 QStringList());
+        std::vector<TZamDadosItemPtr> registros;
+        for (const TBaseTeste &b : conteudo) {
+            registros.push_back(pasta.registro(b.nome));
+            registros.back()->Setporta(servidor.porta());
+        }
+        const std::vector<TZamDadosItemPtr> primeiras(registros.begin(), registros.begin() + 3);
+        const std::vector<TZamDadosItemPtr> outras(registros.begin() + 3, registros.end());
+
+        constexpr int limite = 2;
+        std::atomic<int> maximo = 0;
+        std::atomic<int> falhasDeContagem = 0;
+        const TLeitorBase leitor = [&](TConsultaZam &consulta, TResultadoBase &r) {
+            // What the server holds while this database's attachment is open.
+            const int agora = servidor.conexoesAbertas();
+            if (agora < 0)
+                ++falhasDeContagem;
+            int antes = maximo;
+            while (agora > antes && !maximo.compare_exchange_weak(antes, agora)) {
+            }
+            r.linhas.push_back({consulta.campoTexto(0)});
+        };
+        TOpcoesExecucao opcoes;
+        opcoes.paraleloPorServidor = limite;
+        {
+            TSaidaGuardada saida;
+            TMotorExecucao motor(saida);
+            motor.manterAnexos();
+            const auto executar = [&](const std::vector<TZamDadosItemPtr> &bases, int fins) {
+                motor.iniciar(bases, QStringLiteral("select count(*) from trabalhador"), leitor,
+                              opcoes);
+                return QTest::qWaitFor([&]() { return saida.fins == fins; }, 60000);
+            };
+            QVERIFY(executar(primeiras, 1));
+            QCOMPARE(motor.anexosOciosos(), limite);
+            QCOMPARE(servidor.conexoesAbertas(), limite);
+            QVERIFY(executar(outras, 2));
+            QCOMPARE(falhasDeContagem.load(), 0);
+            QVERIFY2(maximo <= limite, qPrintable(QString::number(maximo)));
+            QCOMPARE(motor.anexosOciosos(), limite);
+            QCOMPARE(servidor.conexoesAbertas(), limite);
+            QCOMPARE(saida.concluidas.size(), std::size_t(6));
+            for (std::size_t i = 0; i < saida.concluidas.size(); ++i) {
+                const TResultadoBase &r = saida.concluidas[i];
+                QCOMPARE(r.erro, QString());
+                QCOMPARE(r.linhas,
+                         std::vector<QStringList>({{QString::number(r.indice + (i < 3 ? 0 : 3))}}));
+            }
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(servidor.conexoesAbertas(), 0, 10000);
+        QVERIFY(TMotorExecucao::aguardarTodas(5000));
+    }
+
     // The summary puts every database in one count, each noun in the right number.
     void textoDoResumo_data()
     {

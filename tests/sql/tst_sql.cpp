@@ -127,8 +127,42 @@ public:
             tempoExecucao);
     }
 
+    // Closes the window as the user does; the attachments it kept are closed with it.
+    void fechar() const { janela->reject(); }
+
     QPointer<TForm2> janela;
 };
+
+// This process's attachments to each database, as the server's monitoring tables show them
+// to its administrator (the program's user, this process's id): what the expression gives
+// over them, their number by default. -1 for a database the server could not be asked about.
+QList<qint64> anexosDoPrograma(const std::vector<TZamDadosItemPtr> &registros,
+                               const QString &expressao = QStringLiteral("count(*)"))
+{
+    QList<qint64> valores;
+    for (const TZamDadosItemPtr &r : registros) {
+        QString erro;
+        valores << consultarComoAdministrador(
+            r->GetstringConnection(),
+            QStringLiteral("select %1 from mon$attachments where mon$user = 'KTRWVB' and "
+                           "mon$remote_pid = %2")
+                .arg(expressao)
+                .arg(QCoreApplication::applicationPid()),
+            &erro);
+        if (!erro.isEmpty())
+            qWarning("%s: %s", qPrintable(r->Getnome()), qPrintable(erro));
+    }
+    return valores;
+}
+
+// Each database of a by-database list: its subtitle and its rows' captions.
+QMap<QString, QString> contagensPorBase(TZamListView &lista)
+{
+    QMap<QString, QString> vistos;
+    for (const TGrupoVisto &v : gruposVistos(lista))
+        vistos[v.grupo.Header] = v.grupo.Subtitle + QStringLiteral(": ") + v.legendas.join(u',');
+    return vistos;
+}
 
 // Records every change of the button's enabled state, with the state of the run then.
 class TObservadorBotao : public QObject
@@ -514,6 +548,8 @@ private Q_SLOTS:
         linhasRastro.sort();
         QCOMPARE(linhasRastro,
                  agrupar == TForm2::agruparPorResultado ? nomes(registros) : QStringList());
+        // The window keeps its attachments for the next run; closing it closes them.
+        j.fechar();
         QCOMPARE(emUso(FPasta), QStringList());
     }
 
@@ -776,6 +812,8 @@ private Q_SLOTS:
         for (const QString &nome : nomesBases)
             depois << primeiroValor(base(nome), contar);
         QCOMPARE(depois, antes);
+        // The window keeps its attachments for the next run; closing it closes them.
+        j.fechar();
         QCOMPARE(emUso(FPasta), QStringList());
     }
 
@@ -1448,6 +1486,8 @@ private Q_SLOTS:
             QCOMPARE(cabecalhos, nomes(registros));
         }
         QCOMPARE(diferencaDoModelo(*lista), QString());
+        // The window keeps its attachments for the next run; closing it closes them.
+        j.fechar();
         QCOMPARE(emUso(FPastaCem), QStringList());
     }
 
@@ -1677,6 +1717,139 @@ private Q_SLOTS:
         QCOMPARE(gruposVistos(*j.lista()).front().celulas,
                  QList<QStringList>({{"31/01/2024", "1234,40", "9223372036854775807",
                                       "31/01/2024 13:45:06,789", ""}}));
+    }
+
+    // A run after a run in the same window opens no attachment: each database's is still
+    // open and is used again. One that the other side closed meanwhile (deleted by the
+    // administrator, its server restarted) is opened again without a failure; one whose
+    // statement was cancelled is closed and not used again. Closing the window closes them.
+    void anexosMantidos_data()
+    {
+        QTest::addColumn<QString>("entre");
+        QTest::newRow("nothing") << "nada";
+        QTest::newRow("attachments deleted by SYSDBA") << "apagadas";
+        QTest::newRow("server restarted") << "reiniciado";
+        QTest::newRow("run cancelled mid-statement") << "cancelada";
+    }
+    void anexosMantidos()
+    {
+        QFETCH(QString, entre);
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        TServidorProprioTeste servidor;
+        QVERIFY2(servidor.ativo(), qPrintable(servidor.erro()));
+        TPastaDadosTeste pasta;
+        const QStringList nomesBases = {"Um", "Dois", "Tres"};
+        std::vector<TBaseTeste> conteudo;
+        QMap<QString, QString> esperado;
+        for (int i = 0; i < nomesBases.size(); ++i) {
+            conteudo.push_back(TBaseTeste::comTrabalhadores(nomesBases[i], i + 1, 5));
+            esperado[nomesBases[i]] = QStringLiteral("Count: 1: %1").arg(i + 1);
+        }
+        QCOMPARE(pasta.criarBases(conteudo), QString());
+        QCOMPARE(TServidorFirebirdTeste::instancia().aguardarBancosLivres(pasta.compartilhamento()),
+                 QStringList());
+        std::vector<TZamDadosItemPtr> registros;
+        for (const QString &nome : nomesBases) {
+            registros.push_back(pasta.registro(nome));
+            registros.back()->Setporta(servidor.porta());
+        }
+        const QString contar =
+            QStringLiteral("select count(*) from trabalhador where situacao = '1'");
+        const QString idAnexo = QStringLiteral("coalesce(max(mon$attachment_id), 0)");
+
+        TJanelaSql j(registros);
+        j.executar(contar, TForm2::agruparPorBase);
+        QVERIFY(j.aguardar());
+        QCOMPARE(contagensPorBase(*j.lista()), esperado);
+        QCOMPARE(anexosDoPrograma(registros), QList<qint64>({1, 1, 1}));
+        const QList<qint64> primeiros = anexosDoPrograma(registros, idAnexo);
+
+        if (entre == u"apagadas") {
+            for (const TZamDadosItemPtr &r : registros) {
+                QString erro;
+                consultarComoAdministrador(
+                    r->GetstringConnection(),
+                    QStringLiteral("delete from mon$attachments where mon$user = 'KTRWVB' and "
+                                   "mon$remote_pid = %1")
+                        .arg(QCoreApplication::applicationPid()),
+                    &erro);
+                QCOMPARE(erro, QString());
+            }
+        } else if (entre == u"reiniciado") {
+            QVERIFY2(servidor.reiniciar(), qPrintable(servidor.erro()));
+        } else if (entre == u"cancelada") {
+            // Long enough to be cancelled while the server runs it.
+            j.executar(QStringLiteral("select count(*) from rdb$types a, rdb$types b, rdb$types c"),
+                       TForm2::agruparPorBase);
+            QTest::qWait(500);
+            QVERIFY(j.janela->emExecucao());
+            j.janela->btnCancelarClick();
+            QVERIFY(j.aguardar());
+            for (const TGrupoVisto &v : gruposVistos(*j.lista()))
+                QCOMPARE(v.legendas, QStringList({QStringLiteral("Cancelado")}));
+        }
+
+        j.executar(contar, TForm2::agruparPorBase);
+        QVERIFY(j.aguardar());
+        QCOMPARE(contagensPorBase(*j.lista()), esperado);
+        QVERIFY(dialogos.chamadas.empty());
+        QCOMPARE(anexosDoPrograma(registros), QList<qint64>({1, 1, 1}));
+        const QList<qint64> segundos = anexosDoPrograma(registros, idAnexo);
+        for (int i = 0; i < nomesBases.size(); ++i) {
+            if (entre == u"nada")
+                QCOMPARE(segundos[i], primeiros[i]);
+            else
+                QVERIFY2(segundos[i] != primeiros[i], qPrintable(nomesBases[i]));
+        }
+
+        j.fechar();
+        QTRY_COMPARE_WITH_TIMEOUT(anexosDoPrograma(registros), QList<qint64>({0, 0, 0}), 10000);
+        QCOMPARE(servidor.conexoesAbertas(), 0);
+    }
+
+    // What closes the attachments the window keeps: their idle limit (here made short), the
+    // window given other databases (another data folder or catalogue), the window closed.
+    void anexosFechados_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::newRow("idle limit") << "limite";
+        QTest::newRow("other databases") << "outras";
+        QTest::newRow("window closed") << "fechada";
+    }
+    void anexosFechados()
+    {
+        QFETCH(QString, como);
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        const std::vector<TZamDadosItemPtr> registros = bases({"Alfa", "Beta", "Gama"});
+        TJanelaSql j(registros);
+        constexpr int limiteMs = 3000;
+        if (como == u"limite")
+            j.janela->setLimiteOcioso(limiteMs);
+        QElapsedTimer relogio;
+        j.executar(sqlUltimo, TForm2::agruparPorBase);
+        QVERIFY(j.aguardar());
+        relogio.start();
+        QCOMPARE(anexosDoPrograma(registros), QList<qint64>({1, 1, 1}));
+        if (como == u"limite") {
+            // Still there a while later, and gone once the limit has passed.
+            QTest::qWait(limiteMs / 3);
+            QCOMPARE(anexosDoPrograma(registros), QList<qint64>({1, 1, 1}));
+            QVERIFY(relogio.elapsed() < limiteMs);
+        } else if (como == u"outras") {
+            j.janela->setPaths(bases({"Alfa", "Beta"}));
+        } else {
+            j.fechar();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(anexosDoPrograma(registros), QList<qint64>({0, 0, 0}), 10000);
+        if (como != u"fechada") {
+            // The window works on as before.
+            j.executar(sqlUltimo, TForm2::agruparPorBase);
+            QVERIFY(j.aguardar());
+            QCOMPARE(j.lista()->count(), como == u"outras" ? 2 : 3);
+        }
+        QVERIFY(dialogos.chamadas.empty());
     }
 };
 

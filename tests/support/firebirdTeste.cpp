@@ -4,6 +4,7 @@
 #include "firebird/statusFirebird.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,10 +13,13 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 using namespace Firebird;
 
@@ -201,7 +205,7 @@ QString modelo()
 
 // Starts a server with its root in pasta through the script, which stops it should this
 // process end first; the reason when it could not, else the empty text.
-QString iniciarServidor(const QString &pasta)
+QString iniciarServidor(const QString &pasta, quint16 porta = 0)
 {
     QProcess processo;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
@@ -209,7 +213,10 @@ QString iniciarServidor(const QString &pasta)
                     QString::number(QCoreApplication::applicationPid()));
     processo.setProcessEnvironment(ambiente);
     processo.setProcessChannelMode(QProcess::MergedChannels);
-    processo.start(QStringLiteral(ZAM_SERVIDOR_FIREBIRD), {QStringLiteral("iniciar"), pasta});
+    QStringList argumentos = {QStringLiteral("iniciar"), pasta};
+    if (porta)
+        argumentos << QString::number(porta);
+    processo.start(QStringLiteral(ZAM_SERVIDOR_FIREBIRD), argumentos);
     if (!processo.waitForFinished(120000) || processo.exitStatus() != QProcess::NormalExit ||
         processo.exitCode() != 0) {
         processo.kill();
@@ -229,6 +236,8 @@ qint64 numeroDoServidor(const QString &pasta, const QString &nome)
 }
 
 QString pastaPropria;
+
+bool consultarServidor(quint16 porta, int *conexoes, QStringList *bancos, QString *erro);
 
 void pararProprio()
 {
@@ -302,6 +311,15 @@ bool TServidorFirebirdTeste::consultar(int *conexoes, QStringList *bancos, QStri
         *erro = FErro;
         return false;
     }
+    return consultarServidor(FPorta, conexoes, bancos, erro);
+}
+
+namespace {
+
+// The attachments open on the server of the port, and its databases in use, through its
+// service manager as the administrator.
+bool consultarServidor(quint16 porta, int *conexoes, QStringList *bancos, QString *erro)
+{
     TStatusFirebird status;
     IXpbBuilder *spb = nullptr;
     IService *servico = nullptr;
@@ -310,9 +328,11 @@ bool TServidorFirebirdTeste::consultar(int *conexoes, QStringList *bancos, QStri
     try {
         spb = mestreFirebird()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::SPB_ATTACH,
                                                                   nullptr, 0);
-        spb->insertString(&status, isc_spb_user_name, usuarioAdministrador.toUtf8().constData());
-        spb->insertString(&status, isc_spb_password, senhaAdministrador.toUtf8().constData());
-        const QByteArray nome = QStringLiteral("127.0.0.1/%1:service_mgr").arg(FPorta).toUtf8();
+        spb->insertString(&status, isc_spb_user_name,
+                          TServidorFirebirdTeste::usuarioAdministrador.toUtf8().constData());
+        spb->insertString(&status, isc_spb_password,
+                          TServidorFirebirdTeste::senhaAdministrador.toUtf8().constData());
+        const QByteArray nome = QStringLiteral("127.0.0.1/%1:service_mgr").arg(porta).toUtf8();
         servico = provedor->attachServiceManager(
             &status, nome.constData(), spb->getBufferLength(&status), spb->getBuffer(&status));
         const unsigned char pedido[] = {isc_info_svc_svr_db_info};
@@ -365,6 +385,8 @@ bool TServidorFirebirdTeste::consultar(int *conexoes, QStringList *bancos, QStri
     provedor->release();
     return ok;
 }
+
+} // namespace
 
 int TServidorFirebirdTeste::conexoesAbertas(QString *erro) const
 {
@@ -455,6 +477,53 @@ TServidorProprioTeste::~TServidorProprioTeste()
     retomar();
     QProcess::execute(QStringLiteral(ZAM_SERVIDOR_FIREBIRD),
                       {QStringLiteral("parar"), FPasta.filePath(QStringLiteral("servidor"))});
+}
+
+bool TServidorProprioTeste::reiniciar()
+{
+    retomar();
+    // Stopped as the service's stop does (SIGTERM; SIGKILL when that is not enough), and
+    // waited for until the process is gone: on a loaded machine it may still hold the port
+    // for a while, and the new server needs that port.
+    const auto vivo = [this]() {
+        QFile estado(QStringLiteral("/proc/%1/stat").arg(FPid));
+        if (!estado.open(QIODevice::ReadOnly))
+            return false;
+        const QList<QByteArray> campos = estado.readAll().split(' ');
+        return campos.size() > 2 && campos[2] != "Z";
+    };
+    const auto aguardarFim = [&vivo](int ms) {
+        QDeadlineTimer prazo(ms);
+        while (vivo() && !prazo.hasExpired())
+            QThread::msleep(50);
+        return !vivo();
+    };
+    if (FPid > 0 && ::kill(pid_t(FPid), SIGTERM) == 0 && !aguardarFim(20000)) {
+        ::kill(pid_t(FPid), SIGKILL);
+        aguardarFim(5000);
+    }
+    // And until nothing answers on the port any more.
+    const auto portaLivre = [this]() {
+        QTcpSocket sonda;
+        sonda.connectToHost(QHostAddress::LocalHost, FPorta);
+        return !sonda.waitForConnected(1000);
+    };
+    QDeadlineTimer prazo(20000);
+    while (!portaLivre() && !prazo.hasExpired())
+        QThread::msleep(100);
+    FErro = iniciarServidor(FPasta.filePath(QStringLiteral("servidor")), FPorta);
+    FPid = numeroDoServidor(FPasta.filePath(QStringLiteral("servidor")), QStringLiteral("pid"));
+    return FErro.isEmpty() && ativo();
+}
+
+int TServidorProprioTeste::conexoesAbertas(QString *erro) const
+{
+    int conexoes = -1;
+    QStringList bancos;
+    QString motivo;
+    if (!consultarServidor(FPorta, &conexoes, &bancos, &motivo) && erro)
+        *erro = motivo;
+    return conexoes;
 }
 
 bool TServidorProprioTeste::suspender()
@@ -659,4 +728,74 @@ qint64 TSessaoPendente::contar(const QString &consulta, QString *erro) const
         *erro = textoDoStatus(falha);
         return -1;
     }
+}
+
+qint64 consultarComoAdministrador(const QString &stringConnection, const QString &comando,
+                                  QString *erro)
+{
+    TStatusFirebird status;
+    IXpbBuilder *dpb = nullptr;
+    IProvider *provedor = mestreFirebird()->getDispatcher();
+    IAttachment *anexo = nullptr;
+    ITransaction *transacao = nullptr;
+    IStatement *instrucao = nullptr;
+    IMessageMetadata *saida = nullptr;
+    qint64 valor = 0;
+    try {
+        dpb = mestreFirebird()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB,
+                                                                  nullptr, 0);
+        dpb->insertTag(&status, isc_dpb_utf8_filename);
+        dpb->insertString(&status, isc_dpb_user_name,
+                          TServidorFirebirdTeste::usuarioAdministrador.toUtf8().constData());
+        dpb->insertString(&status, isc_dpb_password,
+                          TServidorFirebirdTeste::senhaAdministrador.toUtf8().constData());
+        anexo = provedor->attachDatabase(&status, stringConnection.toUtf8().constData(),
+                                         dpb->getBufferLength(&status), dpb->getBuffer(&status));
+        transacao = anexo->startTransaction(&status, 0, nullptr);
+        const QByteArray texto = ansi(comando);
+        instrucao = anexo->prepare(&status, transacao, unsigned(texto.size()), texto.constData(), 3,
+                                   IStatement::PREPARE_PREFETCH_METADATA);
+        if (instrucao->getType(&status) == isc_info_sql_stmt_select) {
+            // The first column as a BIGINT, whatever its type.
+            IMessageMetadata *descrita = instrucao->getOutputMetadata(&status);
+            IMetadataBuilder *construtor = descrita->getBuilder(&status);
+            descrita->release();
+            construtor->setType(&status, 0, SQL_INT64);
+            construtor->setScale(&status, 0, 0);
+            saida = construtor->getMetadata(&status);
+            construtor->release();
+            std::vector<unsigned char> linha(saida->getMessageLength(&status));
+            instrucao->execute(&status, transacao, nullptr, nullptr, saida, linha.data());
+            qint16 nulo;
+            std::memcpy(&nulo, linha.data() + saida->getNullOffset(&status, 0), sizeof nulo);
+            if (!nulo)
+                std::memcpy(&valor, linha.data() + saida->getOffset(&status, 0), sizeof valor);
+        } else {
+            instrucao->execute(&status, transacao, nullptr, nullptr, nullptr, nullptr);
+        }
+        instrucao->free(&status);
+        instrucao = nullptr;
+        transacao->commit(&status);
+        transacao = nullptr;
+        anexo->detach(&status);
+        anexo = nullptr;
+    } catch (const FbException &falha) {
+        *erro = textoDoStatus(falha);
+        valor = -1;
+    } catch (const EFalhaTeste &falha) {
+        *erro = falha.motivo();
+        valor = -1;
+    }
+    if (saida)
+        saida->release();
+    if (instrucao)
+        instrucao->release();
+    if (transacao)
+        transacao->release();
+    if (anexo)
+        anexo->release();
+    if (dpb)
+        dpb->dispose();
+    provedor->release();
+    return valor;
 }

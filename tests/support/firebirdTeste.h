@@ -63,6 +63,12 @@ public:
     bool ativo() const { return FPorta != 0 && FPid > 0; }
     const QString &erro() const { return FErro; }
     quint16 porta() const { return FPorta; }
+    // Stops the server and starts it again on the same port, as an administrator restarting
+    // the service does: the connections it had are gone. False, with erro(), when it does
+    // not start again.
+    bool reiniciar();
+    // The attachments open on this server now; -1 and the reason in *erro when it cannot tell.
+    int conexoesAbertas(QString *erro = nullptr) const;
     // Stops and resumes the server process; false when the signal could not be sent.
     bool suspender();
     bool retomar();
@@ -74,6 +80,13 @@ private:
     qint64 FPid = 0;
     bool FSuspenso = false;
 };
+
+// Runs one statement on the database as the server's administrator (SYSDBA), in a
+// transaction of its own that is committed: for a query, the first column of its first row
+// as an integer (0 for NULL or no row); 0 for any other statement. -1 and the reason in
+// *erro when it fails.
+qint64 consultarComoAdministrador(const QString &stringConnection, const QString &comando,
+                                  QString *erro);
 
 // A port on 127.0.0.1 where nothing listens (0 when none could be found).
 quint16 portaSemServidor();

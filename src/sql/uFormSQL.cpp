@@ -305,8 +305,11 @@ void TForm2::setPaths(const std::vector<TZamDadosItemPtr> &paths)
 {
     // Another catalogue or data folder: its databases are not the ones the attachments
     // were kept for.
-    if (paths != FPaths)
+    if (paths != FPaths) {
         FMotor.fecharAnexos();
+        // The reference was a database of the other list, by its position there.
+        FReferencia = -1;
+    }
     FPaths = paths;
 }
 

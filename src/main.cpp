@@ -3,6 +3,7 @@
 #include "platform/ambienteC.h"
 #include "platform/caminhos.h"
 #include "platform/traducaoQt.h"
+#include "ui/main/iconePrograma.h"
 #include "ui/main/uFormPrincipal.h"
 
 #include <QApplication>
@@ -35,9 +36,10 @@ QStringList lerArgumentos()
     leitor.setApplicationDescription(QStringLiteral(
         "Lista as bases de dados Zam das pastas de dados, entra na escolhida e executa tarefas "
         "e consultas SQL em todas.\n\n"
-        "ZamDados.Hosts.txt e zamcon.ini ficam na pasta do programa; quando o programa não pode "
-        "gravar nela (instalado em /usr, por exemplo), ficam na pasta dada pela variável de "
-        "ambiente ZAMDADOS_PASTA."));
+        "ZamDados.Hosts.txt e zamcon.ini: com o programa instalado (em /usr/bin, por exemplo), "
+        "ficam na pasta dada pela variável de ambiente ZAMDADOS_PASTA ou, sem ela, em "
+        "~/.config/ZamDados; uma cópia do programa noutra pasta (ao lado do ZAM7.exe) os "
+        "guarda na própria pasta, ou em ZAMDADOS_PASTA quando não pode gravar nela."));
     const QCommandLineOption ajuda = leitor.addHelpOption();
     leitor.addPositionalArgument(
         QStringLiteral("PASTA"),
@@ -72,6 +74,9 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZamDados"));
+    // The menu entry's name and icon: the desktop shows the windows under that entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zamdados"));
+    QApplication::setWindowIcon(iconeDoPrograma());
     carregarTraducaoQt(app, false);
     const QStringList argumentos = lerArgumentos();
     garantirCaracteresUtf8();

@@ -117,9 +117,10 @@ TOpcoes lerOpcoes(const QStringList &argumentos)
         "Status de saída: 0 quando todas as bases responderam, 1 quando alguma falhou ou foi "
         "cancelada, 2 para uso incorreto, catálogo ilegível ou texto recusado, 3 quando a "
         "saída não pôde ser gravada por inteiro, 130 após Ctrl+C, 143 após SIGTERM.\n\n"
-        "ZamDados.Hosts.txt e zamcon.ini ficam na pasta do programa; quando o programa não pode "
-        "gravar nela (instalado em /usr, por exemplo), ficam na pasta dada pela variável de "
-        "ambiente ZAMDADOS_PASTA."));
+        "ZamDados.Hosts.txt e zamcon.ini: com o programa instalado (em /usr/bin, por exemplo), "
+        "ficam na pasta dada pela variável de ambiente ZAMDADOS_PASTA ou, sem ela, em "
+        "~/.config/ZamDados; uma cópia do programa noutra pasta (ao lado do ZAM7.exe) os "
+        "guarda na própria pasta, ou em ZAMDADOS_PASTA quando não pode gravar nela."));
     leitor.addHelpOption();
     leitor.addVersionOption();
     leitor.addPositionalArgument(QStringLiteral("SQL"),
@@ -128,7 +129,7 @@ TOpcoes lerOpcoes(const QStringList &argumentos)
     const QCommandLineOption pasta({"p", "pasta"},
                                    QStringLiteral("Pasta de dados (compartilhamento) cujo catálogo "
                                                   "usar; padrão: a que a janela abre ao iniciar, "
-                                                  "de ZamDados.Hosts.txt ao lado do programa."),
+                                                  "da lista ZamDados.Hosts.txt."),
                                    QStringLiteral("PASTA"));
     const QCommandLineOption arquivo({"a", "arquivo"},
                                      QStringLiteral("Lê o texto SQL do arquivo (\"-\" = entrada "

@@ -1,5 +1,6 @@
 #include "platform/caminhos.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -12,13 +13,39 @@ QString juntarCaminho(const QString &base, const QString &nome)
     return base + separador + nome;
 }
 
+bool programaInstalado(const QString &pastaPrograma)
+{
+    // The prefixes by their last folders: "usr/bin", "usr/local/bin", "opt/NAME/bin",
+    // ".local/bin". A bin folder of anything else (a build tree, a copy of the main
+    // application's folder) is a folder of the user's.
+    static const QRegularExpression binDeUmPrefixo(
+        QStringLiteral("(^|/)(usr|usr/local|opt/[^/]+|\\.local)/bin/*$"));
+    const QString pasta = QDir::fromNativeSeparators(pastaPrograma);
+    return binDeUmPrefixo.match(pasta).hasMatch() &&
+           !QFileInfo::exists(juntarCaminho(pastaPrograma, QStringLiteral("ZAM7.exe")));
+}
+
+QString pastaDeConfiguracaoDoUsuario()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/ZamDados");
+}
+
 QString pastaDeConfiguracao(const QString &pastaPrograma)
 {
+    const QString nomeada = qEnvironmentVariable("ZAMDADOS_PASTA");
+    if (programaInstalado(pastaPrograma)) {
+        if (!nomeada.isEmpty())
+            return nomeada;
+        const QString doUsuario = pastaDeConfiguracaoDoUsuario();
+        // A folder that cannot be made is told when the first file is written there.
+        QDir().mkpath(doUsuario);
+        return doUsuario;
+    }
     // QFileInfo asks the system (access()), so a folder that is read-only for root too,
     // immutable or on a read-only mount, counts as not writable.
     if (QFileInfo(pastaPrograma).isWritable())
         return pastaPrograma;
-    const QString nomeada = qEnvironmentVariable("ZAMDADOS_PASTA");
     return nomeada.isEmpty() ? pastaPrograma : nomeada;
 }
 

@@ -15,11 +15,27 @@ QString juntarCaminho(const QString &base, const QString &nome);
 // a "/") makes the path one that is never found.
 QString caminhoLocal(const QString &caminho);
 
-// The folder of ZamDados.Hosts.txt and zamcon.ini. They stay beside the program, where the
-// main application keeps zamcon.ini too; a program installed where it may not write (under
-// /usr) finds them instead in the folder named by the environment variable ZAMDADOS_PASTA.
-// Without that variable the program's own folder is the answer all the same, and whatever
-// cannot be written there is reported when it is written.
+// Whether the program in pastaPrograma was installed into a prefix of the system, as a
+// package or an install puts it: its folder is the bin folder of a prefix .../usr,
+// .../usr/local, .../opt/NAME or .../.local (a user's own prefix), wherever that prefix lies
+// (an install staged into a DESTDIR counts), and the main application (ZAM7.exe) is not
+// beside it. Such a folder is the system's, for programs only, writable or not.
+bool programaInstalado(const QString &pastaPrograma);
+
+// The folder of this user's own settings of the program: ZamDados in the platform's standard
+// place for them (~/.config/ZamDados on Linux, after $XDG_CONFIG_HOME). Both programs use
+// this one name, whatever their application name. The folder may not exist yet.
+QString pastaDeConfiguracaoDoUsuario();
+
+// The folder of ZamDados.Hosts.txt and zamcon.ini.
+// An installed program (programaInstalado) keeps them in the folder named by the environment
+// variable ZAMDADOS_PASTA, else in pastaDeConfiguracaoDoUsuario(), made here when missing so
+// that the first file written finds it; whoever runs it, root included, nothing goes beside
+// the executable.
+// Any other copy keeps them beside the program, where the main application keeps zamcon.ini
+// too; one whose folder may not be written finds them in ZAMDADOS_PASTA instead, and without
+// that variable its own folder is the answer all the same: whatever cannot be written there
+// is reported when it is written.
 QString pastaDeConfiguracao(const QString &pastaPrograma);
 
 // The folder of this user's own files of the program (the platform's standard place for an

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -148,6 +149,41 @@ private:
     TSaidaProcesso FLintian;
 
     QString instalado(const QString &caminho) const { return FDestino.path() + "/usr/" + caminho; }
+
+    // Every file and folder under the install's usr/bin, hidden ones included.
+    QStringList arquivosDosProgramas() const
+    {
+        QStringList nomes;
+        QDirIterator iterador(instalado("bin"),
+                              QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                              QDirIterator::Subdirectories);
+        while (iterador.hasNext())
+            nomes << iterador.next();
+        nomes.sort();
+        return nomes;
+    }
+
+    // The environment of an installed copy run by a user whose home is casa/casa, with
+    // variavel (XDG_CONFIG_HOME or ZAMDADOS_PASTA) naming a folder under casa, or neither
+    // when it is empty; without a display. Returns the folder the files are expected in.
+    static QString ambienteDoUsuario(const QString &casa, const QString &variavel,
+                                     QProcessEnvironment &ambiente)
+    {
+        ambiente = QProcessEnvironment::systemEnvironment();
+        for (const char *nome : {"XDG_CONFIG_HOME", "ZAMDADOS_PASTA", "DISPLAY", "WAYLAND_DISPLAY"})
+            ambiente.remove(nome);
+        ambiente.insert("HOME", casa + "/casa");
+        ambiente.insert("QT_QPA_PLATFORM", "offscreen");
+        if (variavel == u"XDG_CONFIG_HOME") {
+            ambiente.insert(variavel, casa + "/xdg");
+            return casa + "/xdg/ZamDados";
+        }
+        if (variavel == u"ZAMDADOS_PASTA") {
+            ambiente.insert(variavel, casa + "/zam");
+            return casa + "/zam";
+        }
+        return casa + "/casa/.config/ZamDados";
+    }
 
     TSaidaProcesso ajudaDe(const QString &programa) const
     {
@@ -625,6 +661,93 @@ private Q_SLOTS:
             QVERIFY2(oferecidas.contains(opcao), qPrintable(opcao + " is not completed"));
     }
 
+    // An installed copy keeps ZamDados.Hosts.txt and zamcon.ini in ZAMDADOS_PASTA, else in
+    // the user's ~/.config/ZamDados (after XDG_CONFIG_HOME): never beside itself, though its
+    // folder may be written here (the tests run as root, and the DESTDIR is theirs). Each
+    // program finds a list in the short form there and rewrites it in the full form.
+    void arquivosDoUsuario_data()
+    {
+        QTest::addColumn<QString>("programa");
+        QTest::addColumn<QString>("variavel");
+        for (const char *programa : {"bin/zamdados-sql", "bin/zamdados"}) {
+            for (const char *variavel : {"", "XDG_CONFIG_HOME", "ZAMDADOS_PASTA"}) {
+                QTest::addRow("%s, %s", programa, *variavel ? variavel : "HOME only")
+                    << programa << variavel;
+            }
+        }
+    }
+    void arquivosDoUsuario()
+    {
+        QFETCH(QString, programa);
+        QFETCH(QString, variavel);
+        QVERIFY(QFileInfo(instalado("bin")).isWritable());
+        const QStringList antes = arquivosDosProgramas();
+        QTemporaryDir casa;
+        QVERIFY(casa.isValid());
+        QProcessEnvironment ambiente;
+        const QString pasta = ambienteDoUsuario(casa.path(), variavel, ambiente);
+        const QString dados = casa.filePath("dados");
+        QVERIFY(QDir().mkpath(dados + "/ZAM_DADOS"));
+        QVERIFY(QDir().mkpath(pasta));
+        const QString lista = pasta + "/ZamDados.Hosts.txt";
+        const auto lerLista = [&lista]() {
+            QFile arquivo(lista);
+            return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+        };
+        {
+            QFile arquivo(lista);
+            QVERIFY(arquivo.open(QIODevice::WriteOnly));
+            QVERIFY(arquivo.write(dados.toUtf8() + "\r\n") > 0);
+        }
+
+        if (programa.endsWith(u"-sql")) {
+            // A run in every database of the empty data folder: none.
+            const TSaidaProcesso execucao =
+                executar(instalado(programa), {"select 1 from rdb$database"}, ambiente);
+            QVERIFY2(execucao.ok(), execucao.relato(programa));
+        } else {
+            // The window stays open: it is ended as a session ends it, once it has started.
+            QProcess janela;
+            janela.setProcessEnvironment(ambiente);
+            janela.setProcessChannelMode(QProcess::MergedChannels);
+            janela.start(instalado(programa), QStringList());
+            QVERIFY2(janela.waitForStarted(), qPrintable(janela.errorString()));
+            QTRY_VERIFY_WITH_TIMEOUT(lerLista().contains('='), 20000);
+            janela.terminate();
+            QVERIFY(janela.waitForFinished(10000));
+            QCOMPARE(janela.exitCode(), 128 + 15);
+        }
+        QCOMPARE(lerLista(), dados.toUtf8() + "=c:\\Tessaron\\ZAM_7\\ZAM_DADOS\\\r\n");
+        QCOMPARE(arquivosDosProgramas(), antes);
+    }
+
+    // With no list yet, zamdados-sql says where it looks for one; the user's folder is made
+    // there for it.
+    void semListaDizOnde_data()
+    {
+        QTest::addColumn<QString>("variavel");
+        QTest::newRow("HOME only") << "";
+        QTest::newRow("XDG_CONFIG_HOME") << "XDG_CONFIG_HOME";
+        QTest::newRow("ZAMDADOS_PASTA") << "ZAMDADOS_PASTA";
+    }
+    void semListaDizOnde()
+    {
+        QFETCH(QString, variavel);
+        const QStringList antes = arquivosDosProgramas();
+        QTemporaryDir casa;
+        QVERIFY(casa.isValid());
+        QProcessEnvironment ambiente;
+        const QString pasta = ambienteDoUsuario(casa.path(), variavel, ambiente);
+        const TSaidaProcesso execucao =
+            executar(instalado("bin/zamdados-sql"), {"select 1 from rdb$database"}, ambiente);
+        QVERIFY2(execucao.terminou && execucao.codigo == 2, execucao.relato("zamdados-sql"));
+        QVERIFY2(
+            execucao.saida.contains("Nenhuma pasta de dados em " + pasta + "/ZamDados.Hosts.txt"),
+            qPrintable(execucao.saida));
+        QCOMPARE(QFileInfo(pasta).isDir(), variavel != u"ZAMDADOS_PASTA");
+        QCOMPARE(arquivosDosProgramas(), antes);
+    }
+
     // The installed programs run, and tell where their files are.
     void ajuda_data()
     {
@@ -638,7 +761,8 @@ private Q_SLOTS:
         const TSaidaProcesso ajuda = ajudaDe(programa);
         QVERIFY2(ajuda.terminou && ajuda.codigo == 0, qPrintable(ajuda.saida));
         QVERIFY2(ajuda.saida.contains("ZAMDADOS_PASTA"), qPrintable(ajuda.saida));
-        QVERIFY2(ajuda.saida.contains("ZamDados.Hosts.txt e zamcon.ini ficam na pasta do programa"),
+        QVERIFY2(ajuda.saida.contains("ficam na pasta dada pela variável de ambiente "
+                                      "ZAMDADOS_PASTA ou, sem ela, em ~/.config/ZamDados"),
                  qPrintable(ajuda.saida));
     }
 };

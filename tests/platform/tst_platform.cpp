@@ -432,38 +432,87 @@ void TestPlatform::nomePasta()
 
 void TestPlatform::pastaDeConfiguracao_data()
 {
+    // The program's folder, under a folder of its own for each case.
+    QTest::addColumn<QString>("pasta");
+    QTest::addColumn<bool>("comZam7");
     QTest::addColumn<bool>("somenteLeitura");
     // Not set at all when null.
     QTest::addColumn<QString>("variavel");
-    QTest::addColumn<bool>("daVariavel");
+    // Where the files go: "programa", "variavel" or "usuario" (XDG_CONFIG_HOME/ZamDados).
+    QTest::addColumn<QString>("esperada");
 
     const QString outra = FPasta.filePath("configuracao");
-    QTest::newRow("writable, no variable") << false << QString() << false;
-    QTest::newRow("writable, variable set: still beside the program") << false << outra << false;
-    QTest::newRow("read-only, variable set") << true << outra << true;
-    QTest::newRow("read-only, no variable") << true << QString() << false;
-    QTest::newRow("read-only, empty variable") << true << QString("") << false;
+    // A copy of the program in a folder of the user's: beside the program while it may
+    // write there.
+    QTest::newRow("writable, no variable") << "copia" << false << false << QString() << "programa";
+    QTest::newRow("writable, variable set: still beside the program")
+        << "copia" << false << false << outra << "programa";
+    QTest::newRow("read-only, variable set") << "copia" << false << true << outra << "variavel";
+    QTest::newRow("read-only, no variable") << "copia" << false << true << QString() << "programa";
+    QTest::newRow("read-only, empty variable") << "copia" << false << true << ""
+                                               << "programa";
+    QTest::newRow("bin of a build tree")
+        << "build/bin" << false << false << QString() << "programa";
+    QTest::newRow("a folder only named like a prefix")
+        << "meuusr/bin" << false << false << QString() << "programa";
+    QTest::newRow("lib of a prefix")
+        << "usr/lib/zamdados" << false << false << QString() << "programa";
+    // The main application's folder keeps its files, whatever its name.
+    QTest::newRow("usr/bin with ZAM7.exe beside")
+        << "usr/bin" << true << false << outra << "programa";
+    // Installed: never beside the program, though the folder is writable (root, a DESTDIR).
+    QTest::newRow("usr/bin, no variable") << "usr/bin" << false << false << QString() << "usuario";
+    QTest::newRow("usr/bin, variable set") << "usr/bin" << false << false << outra << "variavel";
+    QTest::newRow("usr/bin, empty variable") << "usr/bin" << false << false << ""
+                                             << "usuario";
+    QTest::newRow("usr/bin, read-only, no variable")
+        << "usr/bin" << false << true << QString() << "usuario";
+    QTest::newRow("usr/local/bin") << "usr/local/bin" << false << false << QString() << "usuario";
+    QTest::newRow("opt/zamdados/bin")
+        << "opt/zamdados/bin" << false << false << QString() << "usuario";
+    QTest::newRow("a user's .local/bin")
+        << "casa/.local/bin" << false << false << QString() << "usuario";
 }
 
 void TestPlatform::pastaDeConfiguracao()
 {
+    QFETCH(QString, pasta);
+    QFETCH(bool, comZam7);
     QFETCH(bool, somenteLeitura);
     QFETCH(QString, variavel);
-    QFETCH(bool, daVariavel);
+    QFETCH(QString, esperada);
 
-    const QString programa = FPasta.filePath(QTest::currentDataTag());
+    const QTemporaryDir pastaDoCaso(FPasta.filePath("caso-XXXXXX"));
+    QVERIFY(pastaDoCaso.isValid());
+    const QString caso = pastaDoCaso.path();
+    const QString programa = caso + u'/' + pasta;
     QVERIFY(QDir().mkpath(programa));
+    if (comZam7)
+        escreverArquivo(programa + "/ZAM7.exe", "MZ");
     if (variavel.isNull())
         qunsetenv("ZAMDADOS_PASTA");
     else
         qputenv("ZAMDADOS_PASTA", QFile::encodeName(variavel));
-    const auto fim = qScopeGuard([] { qunsetenv("ZAMDADOS_PASTA"); });
+    const QString configuracao = caso + "/config";
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configuracao));
+    const auto fim = qScopeGuard([] {
+        qunsetenv("ZAMDADOS_PASTA");
+        qunsetenv("XDG_CONFIG_HOME");
+    });
     std::optional<TPastaSomenteLeitura> trava;
     if (somenteLeitura) {
         trava.emplace(programa);
         QVERIFY(trava->ativa());
     }
-    QCOMPARE(::pastaDeConfiguracao(programa), daVariavel ? variavel : programa);
+    const QString resposta = ::pastaDeConfiguracao(programa);
+    if (esperada == u"usuario") {
+        QCOMPARE(resposta, configuracao + "/ZamDados");
+        // Made for the files that will be written there.
+        QVERIFY(QFileInfo(resposta).isDir());
+    } else {
+        QCOMPARE(resposta, esperada == u"variavel" ? variavel : programa);
+        QVERIFY(!QFileInfo::exists(configuracao));
+    }
 }
 
 void TestPlatform::caixaAZ_data()

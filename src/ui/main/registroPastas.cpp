@@ -22,6 +22,16 @@ void TRegistroPastas::carregarHosts()
     FHosts->regravarFormaCurta();
 }
 
+bool TRegistroPastas::listaExiste() const
+{
+    return QFileInfo::exists(caminhoLocal(arquivoDosHosts()));
+}
+
+void TRegistroPastas::criarListaVazia()
+{
+    hostsParaRegistrar().save();
+}
+
 void TRegistroPastas::ordenarLinhas()
 {
     FHostsCombo = FHosts ? FHosts->ordenados() : std::vector<TZamDadosHostPtr>();
@@ -51,9 +61,8 @@ TZamDadosHostList &TRegistroPastas::hostsParaRegistrar()
 {
     if (!FHosts) {
         const QString arquivo = arquivoDosHosts();
-        FHosts = QFileInfo::exists(caminhoLocal(arquivo))
-                     ? std::make_unique<TZamDadosHostList>(arquivo)
-                     : TZamDadosHostList::vazia(arquivo);
+        FHosts = listaExiste() ? std::make_unique<TZamDadosHostList>(arquivo)
+                               : TZamDadosHostList::vazia(arquivo);
     }
     return *FHosts;
 }

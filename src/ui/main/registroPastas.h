@@ -24,6 +24,13 @@ public:
     // Start-up: reads the list, then rewrites it in its full form. A list that cannot be
     // read fails and stays unknown; one that was read stays when only the rewrite fails.
     void carregarHosts();
+    // Whether the list is there: a program run for the first time has none yet.
+    bool listaExiste() const;
+    // Writes the list with no entries, for a program run for the first time; registrar adds
+    // to it.
+    void criarListaVazia();
+    // ZamDados.Hosts.txt, as the program's path text.
+    QString arquivoDosHosts() const;
     // The entries of the path box's lines, in line order: the list's, sorted, made again by
     // ordenarLinhas; registered folders are added at the end.
     const std::vector<TZamDadosHostPtr> &hostsDasLinhas() const { return FHostsCombo; }
@@ -78,7 +85,6 @@ public:
     std::unique_ptr<TZamDadosHostList> FHosts;
 
 private:
-    QString arquivoDosHosts() const;
     TZamDadosHostList &hostsParaRegistrar();
 
     QString FPastaPrograma;

@@ -129,6 +129,8 @@ void TForm1::criarControles()
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setGeometry(13, 10, 482, 21);
     ComboBox1->setEditText(QStringLiteral("c:\\Tessaron\\ZAM_7"));
+    ComboBox1->lineEdit()->setPlaceholderText(
+        QStringLiteral("Pasta de dados (a que tem a pasta ZAM_DADOS)"));
     Edit1 = new QLineEdit(FPainelTopo);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setPlaceholderText(QStringLiteral("Filtro"));
@@ -310,12 +312,20 @@ void TForm1::FormCreate(const QStringList &argumentos)
 {
     // A list that cannot be read is reported, and the window still opens. A list that was
     // read stays when only its rewrite into the full form fails (a read-only folder).
-    executarProtegido(this, [this]() { FPastas.carregarHosts(); });
+    // A program run for the first time has no list yet: no error, the window asks about it
+    // once it is on the screen.
+    FSemLista = !FPastas.listaExiste();
+    if (!FSemLista)
+        executarProtegido(this, [this]() { FPastas.carregarHosts(); });
     executarProtegido(this, [this, &argumentos]() {
         preencherPasta();
         selecionarLinhaInicial(argumentos);
         FPastas.lerUltimaBase();
-        carregarPasta();
+        // A blank box left by selecionarLinhaInicial has nothing to load yet.
+        if (argumentos.isEmpty() && TZamDadosHost::semCompartilhamento(ComboBox1->currentText()))
+            preencherLista();
+        else
+            carregarPasta();
     });
 }
 
@@ -342,6 +352,10 @@ void TForm1::selecionarLinhaInicial(const QStringList &argumentos)
     const int linha = FPastas.linhaInicial();
     if (linha >= 0)
         selecionarLinhaDoCombo(linha);
+    // With no line to start on, the main application's usual folder is shown where it is;
+    // elsewhere the box is left blank, its hint saying what goes there.
+    else if (!QFileInfo(caminhoLocal(ComboBox1->currentText())).isDir())
+        ComboBox1->setEditText(QString());
 }
 
 void TForm1::selecionarLinhaDoCombo(int linha)
@@ -359,7 +373,38 @@ void TForm1::showEvent(QShowEvent *evento)
         if (const QScreen *tela = screen())
             move(tela->availableGeometry().center() - rect().center());
         executarProtegido(this, [this]() { FormShow(); });
+        // Asked over the window once it is shown where it stays, not before it at the
+        // corner of the screen.
+        if (FSemLista)
+            QTimer::singleShot(0, this, protegido(this, &TForm1::oferecerListaDePastas));
     }
+}
+
+void TForm1::oferecerListaDePastas()
+{
+    FSemLista = false;
+    if (!dialogos().perguntar(
+            this, QStringLiteral("Lista de pastas de dados"),
+            QStringLiteral("Ainda não há uma lista de pastas de dados. O ZamDados procura a "
+                           "lista neste arquivo:\n\n%1\n\nCriar agora uma lista vazia nesse "
+                           "lugar? Em seguida você pode adicionar uma pasta de dados a ela.")
+                .arg(FPastas.arquivoDosHosts())))
+        return;
+    FPastas.criarListaVazia();
+    const std::optional<QString> pasta = dialogos().pedirTexto(
+        this, QStringLiteral("Adicionar pasta de dados"),
+        QStringLiteral("A pasta de dados, como esta máquina a vê (a pasta que tem a pasta "
+                       "ZAM_DADOS):\nEx: \\\\SERVIDOR\\ZAM_7 ou /mnt/zam_7\n\nPara adicionar "
+                       "depois, cancele e digite a pasta na caixa de caminho."),
+        ComboBox1->currentText());
+    if (!pasta || soBrancos(*pasta))
+        return;
+    // Then as a folder typed in the path box: its path on the server is asked, its
+    // catalogue shown, and the folder registered when it has databases.
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->setEditText(*pasta);
+    FLinhaCombo = -1;
+    ComboBox1Exit();
 }
 
 void TForm1::FormShow()

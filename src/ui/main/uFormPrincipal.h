@@ -134,6 +134,9 @@ private:
     void abrirOpcoes();
     void preencherPasta();
     void selecionarLinhaInicial(const QStringList &argumentos);
+    // A program run for the first time: says where the list of data folders is looked for,
+    // offers to create it empty and then to add a data folder.
+    void oferecerListaDePastas();
     bool ehRemotoComCatalogo() const;
     void registrarPasta(const TZamDadosHostPtr &host);
     void focoMudou(QWidget *antigo, QWidget *novo);
@@ -159,6 +162,8 @@ private:
     // The selected line of the path box; -1 once the user has typed in it.
     int FLinhaCombo = -1;
     bool FMostrado = false;
+    // No ZamDados.Hosts.txt at start-up: asked about once the window is on the screen.
+    bool FSemLista = false;
     bool FPerguntando = false;
     int FLinkX = 361;
     // Whether the folder shown may be refreshed (not a network folder with a catalogue).

@@ -2,6 +2,7 @@
 #include "support/arquivosTeste.h"
 #include "support/dialogosRoteirizados.h"
 #include "support/zam7/registroZam7.h"
+#include "ui/main/iconePrograma.h"
 #include "ui/main/janelaTeste.h"
 #include "ui/main/uFormPrincipal.h"
 
@@ -15,12 +16,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+
+#include <cstdlib>
 
 // The main window driven as a user would, on temporary folders: the program's folder with
 // ZamDados.Hosts.txt, zamcon.ini and the stand-in ZAM7.exe, and data folders whose
@@ -38,7 +42,10 @@ private Q_SLOTS:
     void janelaEMenu();
     void pastaInicial_data();
     void pastaInicial();
-    void semListaDePastas();
+    void primeiraExecucao_data();
+    void primeiraExecucao();
+    void primeiraExecucaoPerguntaSobreAJanela();
+    void icone();
     void listaCurtaEmPastaSomenteLeitura();
     void varreduraGravaCatalogo();
     void listaEmOrdemComTotais();
@@ -146,15 +153,140 @@ void TestFormPrincipal::pastaInicial()
     QVERIFY(erros().isEmpty());
 }
 
-void TestFormPrincipal::semListaDePastas()
+void TestFormPrincipal::primeiraExecucao_data()
 {
-    QFile::remove(programa() + "/ZamDados.Hosts.txt");
+    QTest::addColumn<QStringList>("argumentos");
+    QTest::addColumn<bool>("criar");
+    // The answer to the folder to add, and then to its path on the server; asked only when
+    // the list is made.
+    QTest::addColumn<std::optional<QString>>("pasta");
+    QTest::addColumn<std::optional<QString>>("caminho");
+    // The list on disk afterwards: null when there is none.
+    QTest::addColumn<QByteArray>("lista");
+    QTest::addColumn<QStringList>("linhas");
+
+    const std::optional<QString> nada;
+    QTest::newRow("no: nothing written")
+        << QStringList() << false << nada << nada << QByteArray() << QStringList();
+    QTest::newRow("yes, no folder: an empty list")
+        << QStringList() << true << nada << nada << QByteArray("") << QStringList();
+    QTest::newRow("yes, blanks for a folder")
+        << QStringList() << true << std::optional<QString>("  ") << nada << QByteArray("")
+        << QStringList();
+    QTest::newRow("yes, a folder: registered and shown")
+        << QStringList() << true << std::optional<QString>("@local")
+        << std::optional<QString>("/srv/zam/ZAM_DADOS/")
+        << QByteArray("@local=/srv/zam/ZAM_DADOS/\r\n") << QStringList{"CLIENTE"};
+    QTest::newRow("folder on the command line, no")
+        << QStringList{"@local"} << false << nada << nada << QByteArray() << QStringList{"CLIENTE"};
+    QTest::newRow("folder on the command line offered to add")
+        << QStringList{"@local"} << true << std::optional<QString>("@local")
+        << std::optional<QString>("/srv/zam/ZAM_DADOS/")
+        << QByteArray("@local=/srv/zam/ZAM_DADOS/\r\n") << QStringList{"CLIENTE"};
+}
+
+// The first run of a program: no ZamDados.Hosts.txt. The window says where it looks for
+// it, in Portuguese, with no error box; it offers to make the list and then to add a data
+// folder, as one typed in the path box is added.
+void TestFormPrincipal::primeiraExecucao()
+{
+    QFETCH(QStringList, argumentos);
+    QFETCH(bool, criar);
+    QFETCH(std::optional<QString>, pasta);
+    QFETCH(std::optional<QString>, caminho);
+    QFETCH(QByteArray, lista);
+    QFETCH(QStringList, linhas);
+    const QString arquivo = programa() + "/ZamDados.Hosts.txt";
+    QVERIFY(QFile::remove(arquivo));
     criarBase("CLIENTE");
-    abrir({dados()});
-    QCOMPARE(erros().size(), 1);
-    QVERIFY2(erros().first().startsWith("Cannot open file"), qPrintable(erros().first()));
-    QCOMPARE(linhas(), QStringList{"CLIENTE"});
-    QCOMPARE(combo()->count(), 0);
+    for (QString &argumento : argumentos)
+        argumento.replace("@local", dados());
+    if (pasta)
+        pasta->replace("@local", dados());
+    lista.replace("@local", dados().toUtf8());
+
+    FDialogos->responderPergunta(criar);
+    if (criar)
+        FDialogos->responderTexto(pasta);
+    if (caminho)
+        FDialogos->responderTexto(caminho);
+    abrir(argumentos);
+    QTRY_COMPARE(FDialogos->respostasPendentes(), 0);
+
+    QCOMPARE(erros(), QStringList());
+    const TChamadaDialogo &pergunta = FDialogos->chamadas.at(0);
+    QCOMPARE(pergunta.tipo, TTipoDialogo::Pergunta);
+    QCOMPARE(pergunta.titulo, QString("Lista de pastas de dados"));
+    QVERIFY2(pergunta.texto.contains("Ainda não há uma lista de pastas de dados") &&
+                 pergunta.texto.contains("\n" + arquivo + "\n") &&
+                 pergunta.texto.contains("Criar agora uma lista vazia"),
+             qPrintable(pergunta.texto));
+    if (criar) {
+        const TChamadaDialogo &oferta = FDialogos->chamadas.at(1);
+        QCOMPARE(oferta.tipo, TTipoDialogo::Texto);
+        QCOMPARE(oferta.titulo, QString("Adicionar pasta de dados"));
+        QVERIFY2(oferta.prompt.contains("ZAM_DADOS"), qPrintable(oferta.prompt));
+        // The folder named on the command line is offered; else nothing is.
+        QCOMPARE(oferta.inicial, argumentos.value(0));
+    }
+    if (caminho)
+        QCOMPARE(FDialogos->chamadas.at(2).titulo, QString("Caminho ZAM_DADOS"));
+    QCOMPARE(FDialogos->chamadas.size(), std::size_t(1 + int(criar) + int(caminho.has_value())));
+
+    QCOMPARE(QFileInfo::exists(arquivo), !lista.isNull());
+    if (!lista.isNull())
+        QCOMPARE(lerArquivo(arquivo), lista);
+    QCOMPARE(this->linhas(), linhas);
+    QCOMPARE(combo()->count(), caminho ? 1 : 0);
+    // No folder of another system's in the path box: it is blank, its hint says what to
+    // type there.
+    QCOMPARE(combo()->currentText(), argumentos.isEmpty() && !caminho ? QString() : dados());
+    QVERIFY(!combo()->lineEdit()->placeholderText().isEmpty());
+    // Nothing more is asked.
+    QTest::qWait(50);
+    QCOMPARE(FDialogos->chamadas.size(), std::size_t(1 + int(criar) + int(caminho.has_value())));
+}
+
+// The question comes once the window is on the screen, centred, and over it: not while it
+// is being made, when a box shows at the corner of the screen with no window behind it.
+void TestFormPrincipal::primeiraExecucaoPerguntaSobreAJanela()
+{
+    QVERIFY(QFile::remove(programa() + "/ZamDados.Hosts.txt"));
+    FDialogos->responderPergunta(false);
+    FForm = std::make_unique<TForm1>(programa(), QStringList());
+    QTest::qWait(50);
+    QCOMPARE(FDialogos->chamadas.size(), std::size_t(0));
+
+    FForm->show();
+    QTRY_COMPARE(FDialogos->chamadas.size(), std::size_t(1));
+    QCOMPARE(FDialogos->chamadas[0].pai, FForm.get());
+    const QRect tela = FForm->screen()->availableGeometry();
+    const QPoint desvio = FForm->geometry().center() - tela.center();
+    // Rounding in the halves of two sizes.
+    QVERIFY2(std::abs(desvio.x()) <= 2 && std::abs(desvio.y()) <= 2,
+             qPrintable(QString("%1,%2").arg(desvio.x()).arg(desvio.y())));
+    // Asked once, not at every show.
+    FForm->hide();
+    FForm->show();
+    QTest::qWait(50);
+    QCOMPARE(FDialogos->chamadas.size(), std::size_t(1));
+}
+
+// The menu entry's icon, built into the program: drawn, at the sizes of a title bar and of
+// a task switcher, with the front database's blue in the middle and nothing in the corners.
+void TestFormPrincipal::icone()
+{
+    const QIcon icone = iconeDoPrograma();
+    QVERIFY(!icone.isNull());
+    for (const int lado : {16, 48, 256}) {
+        QVERIFY2(icone.availableSizes().contains(QSize(lado, lado)),
+                 qPrintable(QString::number(lado)));
+        const QImage imagem = icone.pixmap(lado, lado).toImage();
+        QCOMPARE(imagem.size(), QSize(lado, lado));
+        QCOMPARE(imagem.pixelColor(0, 0).alpha(), 0);
+        const QColor meio = imagem.pixelColor(lado / 2, lado * 3 / 4);
+        QVERIFY2(meio.alpha() == 255 && meio.blue() > meio.red(), qPrintable(meio.name()));
+    }
 }
 
 void TestFormPrincipal::listaCurtaEmPastaSomenteLeitura()

@@ -746,23 +746,28 @@ void TZamListView::drawRow(QPainter *painter, const QStyleOptionViewItem &option
                            const QModelIndex &index) const
 {
     const bool grupo = FModelo->ehGrupo(index);
-    if (grupo)
-        desenharGrupo(painter, option, index);
-    else
-        QTreeView::drawRow(painter, option, index);
-    // Grid lines, as a report list draws them.
+    // Grid lines, as a report list draws them. Under a group header's text, so that the
+    // bold text's lowest pixels (an underscore) are not drawn over; over a row's cells,
+    // whose selection fills the whole row.
     QStyleOptionViewItem opcao = option;
     const QColor cor =
         QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &opcao, this)));
+    const QRect r = option.rect;
+    if (grupo) {
+        painter->save();
+        painter->setPen(cor);
+        painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        painter->restore();
+        desenharGrupo(painter, option, index);
+        return;
+    }
+    QTreeView::drawRow(painter, option, index);
     painter->save();
     painter->setPen(cor);
-    const QRect r = option.rect;
     painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-    if (!grupo) {
-        for (int i = 0; i < columnCount(); ++i) {
-            const int x = header()->sectionViewportPosition(i) + header()->sectionSize(i) - 1;
-            painter->drawLine(x, r.top(), x, r.bottom());
-        }
+    for (int i = 0; i < columnCount(); ++i) {
+        const int x = header()->sectionViewportPosition(i) + header()->sectionSize(i) - 1;
+        painter->drawLine(x, r.top(), x, r.bottom());
     }
     painter->restore();
 }

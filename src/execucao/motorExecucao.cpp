@@ -2,6 +2,7 @@
 
 #include "firebird/conexaoZam.h"
 #include "firebird/reservaAnexos.h"
+#include "firebird/rotinas.h"
 #include "firebird/somenteLeitura.h"
 #include "platform/ambienteC.h"
 #include "platform/erros.h"
@@ -244,6 +245,9 @@ bool TMotorExecucao::TEstado::executar(int indice)
     try {
         consulta->Open();
         leitor(*consulta, resultado);
+    } catch (const ERotinaRecusada &recusa) {
+        resultado.erro = recusa.mensagem();
+        resultado.recusadaPorRotina = true;
     } catch (...) {
         resultado.erro = mensagemDaExcecao(std::current_exception());
         if (resultado.erro.isEmpty())

@@ -30,6 +30,8 @@ struct TResultadoBase
     // The type of each field, as campos: the values are text by now. Last, so that a list of
     // the members above initialises an outcome as before.
     std::vector<TTipoCampoZam> tipos;
+    // Refused for a routine or view it uses that may change data (see rotinaQueAltera).
+    bool recusadaPorRotina = false;
 
     bool falhou() const { return !erro.isEmpty(); }
 };

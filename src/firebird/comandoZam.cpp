@@ -97,7 +97,7 @@ void TComandoZam::abrir(const QString &texto, const QByteArray &sql, bool confia
         podeUsarRotina(QString::fromUtf8(FComando->getPlan(status, true)), texto)) {
         const QString rotina = rotinaQueAltera(anexo, transacao, texto);
         if (!rotina.isEmpty())
-            throw EZamErro(rotina);
+            throw ERotinaRecusada(rotina);
     }
 
     prepararCampos();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/erros.h"
+
 #include <QString>
 
 namespace Firebird {
@@ -22,6 +24,14 @@ class ITransaction;
 // is let through. Fails (Firebird::FbException) when the server cannot be asked.
 QString rotinaQueAltera(Firebird::IAttachment *anexo, Firebird::ITransaction *transacao,
                         const QString &sql);
+
+// The failure of a text refused in a database for a routine it uses (rotinaQueAltera's
+// message): the user may choose to run it there anyway.
+class ERotinaRecusada : public EZamErro
+{
+public:
+    using EZamErro::EZamErro;
+};
 
 // Whether a prepared text may use a routine or a view at all, from the server's detailed
 // plan of it and from its text, without reading the catalogue: its plan reads procedures

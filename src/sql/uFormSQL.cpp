@@ -482,12 +482,15 @@ void TForm2::mostrarLinhasDiferentes()
     }
 }
 
-void TForm2::iniciarExecucao(const std::vector<TZamDadosItemPtr> &bases)
+void TForm2::iniciarExecucao(const std::vector<TZamDadosItemPtr> &bases, bool confiarNasRotinas)
 {
     lblResumo->hide();
     lblProgresso->show();
+    TOpcoesExecucao opcoes;
+    opcoes.confiarNasRotinas = confiarNasRotinas;
+    FConfiandoNasRotinas = confiarNasRotinas;
     // Every field of every row: the run can then be shown in any grouping.
-    FMotor.iniciar(bases, FExecucao.sql(), lerComoTexto(QLocale()));
+    FMotor.iniciar(bases, FExecucao.sql(), lerComoTexto(QLocale()), opcoes);
     FAtivas.iniciar(int(bases.size()));
     habilitarBotoes();
     atualizarComparacao();
@@ -506,18 +509,46 @@ void TForm2::habilitarBotoes()
 
 void TForm2::btnRepetirClick()
 {
-    const std::vector<int> falhas = FExecucao.falhas();
-    if (falhas.empty())
+    repetirBases(FExecucao.falhas(), false);
+}
+
+void TForm2::repetirBases(const std::vector<int> &indices, bool confiarNasRotinas)
+{
+    if (indices.empty())
         return;
     std::vector<TZamDadosItemPtr> repetir;
-    for (const int i : falhas)
+    for (const int i : indices)
         repetir.push_back(FExecucao.resultados()[std::size_t(i)].registro);
-    FIndicesOriginais = falhas;
+    FIndicesOriginais = indices;
     // The list shows what stays, in the order it came, and the databases run again join it
     // as they answer.
-    FExecucao.reabrir(falhas);
+    FExecucao.reabrir(indices);
     mostrarExecucao();
-    iniciarExecucao(repetir);
+    iniciarExecucao(repetir, confiarNasRotinas);
+}
+
+std::vector<int> TForm2::basesRecusadasPorRotina() const
+{
+    std::vector<int> recusadas;
+    for (const int i : FExecucao.falhas()) {
+        if (FExecucao.resultados()[std::size_t(i)].recusadaPorRotina)
+            recusadas.push_back(i);
+    }
+    return recusadas;
+}
+
+bool TForm2::confirmarRotinas(const std::vector<int> &recusadas)
+{
+    std::vector<std::pair<QString, QString>> motivos;
+    for (const int i : recusadas) {
+        const TResultadoBase &r = FExecucao.resultados()[std::size_t(i)];
+        motivos.emplace_back(r.nome, r.erro);
+    }
+    QString texto = textoDasFalhas(motivos, FExecucao.resumo(0).bases);
+    texto += QStringLiteral("\n\nA consulta usa rotinas ou views que podem alterar dados. "
+                            "Executar nessas bases mesmo assim? O que as rotinas alterarem "
+                            "não será desfeito.");
+    return dialogos().perguntar(this, QStringLiteral("Rotinas que podem alterar dados"), texto);
 }
 
 void TForm2::btnExportarClick()
@@ -710,8 +741,16 @@ void TForm2::encerrarExecucao()
     if (FAgrupamento == agruparPorDiferenca)
         calcularDiferencas();
     // A window closed during its run has nobody left to tell.
+    const std::vector<int> recusadas =
+        isVisible() && !FConfiandoNasRotinas ? basesRecusadasPorRotina() : std::vector<int>();
     if (FPorBase && isVisible())
         mostrarFalhas();
+    // The databases refused for a routine run again, trusting it, only when the user says so
+    // with the routines named; the run goes on then, and ends with them.
+    if (!recusadas.empty() && confirmarRotinas(recusadas)) {
+        repetirBases(recusadas, true);
+        return;
+    }
     Q_EMIT execucaoConcluida();
 }
 
@@ -742,9 +781,10 @@ void TForm2::mostrarFalhas()
     // The results on screen hold the failures of this run only: a repetition takes the
     // earlier ones out. The databases the user cancelled are not reported.
     std::vector<std::pair<QString, QString>> falhas;
+    // Those refused for a routine are asked about on their own.
     for (const int i : FExecucao.falhas()) {
         const TResultadoBase &r = FExecucao.resultados()[std::size_t(i)];
-        if (!r.cancelada)
+        if (!r.cancelada && (!r.recusadaPorRotina || FConfiandoNasRotinas))
             falhas.emplace_back(r.nome, r.erro);
     }
     if (falhas.empty())

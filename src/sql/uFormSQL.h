@@ -49,6 +49,10 @@ class TZamListView;
 // the pane under the list, the rows it has more and the rows it lacks. The groups are worked
 // out off the user-interface thread when the run has ended.
 //
+// A database where the text uses a routine or a view that may change data fails the run; at
+// its end one question names each such database's routine and offers to run the text there
+// anyway, trusting the routines.
+//
 // F5 and Ctrl+Enter (either Enter key) run the text as "Executar" does; Tab in the SQL box
 // moves the focus on.
 //
@@ -140,7 +144,13 @@ private:
     void encerrarQuandoArquivado();
     void encerrarExecucao();
     void mostrarProgresso();
-    void iniciarExecucao(const std::vector<TZamDadosItemPtr> &bases);
+    void iniciarExecucao(const std::vector<TZamDadosItemPtr> &bases,
+                         bool confiarNasRotinas = false);
+    // Runs the text again in the databases at these positions of the run.
+    void repetirBases(const std::vector<int> &indices, bool confiarNasRotinas);
+    std::vector<int> basesRecusadasPorRotina() const;
+    // Asks, naming each database's routine, whether to run the text there anyway.
+    bool confirmarRotinas(const std::vector<int> &recusadas);
     void habilitarBotoes();
     void mostrarFalhas();
     // Empties the list and makes the presenter of the grouping in force.
@@ -181,6 +191,8 @@ private:
     qint64 FMsExecucao = 0;
     // The engine has ended the run, the window not yet (the list files its last records).
     bool FFimPendente = false;
+    // The run under way runs the text also where it uses a routine that may change data.
+    bool FConfiandoNasRotinas = false;
     // During a repetition: the position in FPaths of each database of the run.
     std::vector<int> FIndicesOriginais;
     QTimer FRelogioProgresso;

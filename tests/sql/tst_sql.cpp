@@ -1272,6 +1272,61 @@ private Q_SLOTS:
                  qPrintable(j.janela->findChild<QLabel *>("lblResumo")->text()));
     }
 
+    // A database refused for a routine that may change data runs the text only when the user
+    // says so, asked once with the routine named; the others keep their results.
+    void rotinaConfirmada_data()
+    {
+        QTest::addColumn<bool>("resposta");
+        QTest::addColumn<QString>("resumo");
+        QTest::newRow("no") << false
+                            << "2 bases · 1 com resultado · 0 sem linhas · 1 falha · 0 canceladas";
+        QTest::newRow("yes")
+            << true << "2 bases · 2 com resultado · 0 sem linhas · 0 falhas · 0 canceladas";
+    }
+    void rotinaConfirmada()
+    {
+        QFETCH(bool, resposta);
+        QFETCH(QString, resumo);
+        TPastaDadosTeste pasta;
+        std::vector<TBaseTeste> lista;
+        for (const QString &nome : {QStringLiteral("Lê"), QStringLiteral("Passo")}) {
+            TBaseTeste b = TBaseTeste::comTrabalhadores(nome, 1);
+            // The same procedure in both; only the second's steps a sequence.
+            b.comandos = {QStringLiteral("create sequence g"),
+                          nome == u"Lê" ? QStringLiteral("create procedure p returns (v bigint) "
+                                                         "as begin v = 7; suspend; end")
+                                        : QStringLiteral("create procedure p returns (v bigint) "
+                                                         "as begin v = gen_id(g, 1) + 6; "
+                                                         "suspend; end")};
+            lista.push_back(b);
+        }
+        QCOMPARE(pasta.criarBases(lista), QString());
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        dialogos.responderPergunta(resposta);
+        TJanelaSql j(
+            {pasta.registro(QStringLiteral("Lê")), pasta.registro(QStringLiteral("Passo"))});
+        QSignalSpy concluida(j.janela.data(), &TForm2::execucaoConcluida);
+        j.executar(QStringLiteral("select v from p"), TForm2::agruparPorResultado);
+        QTRY_COMPARE_WITH_TIMEOUT(concluida.count(), 1, tempoExecucao);
+        QVERIFY(j.aguardar());
+        QCOMPARE(dialogos.chamadas.size(), std::size_t(1));
+        QCOMPARE(dialogos.chamadas[0].tipo, TTipoDialogo::Pergunta);
+        QVERIFY2(dialogos.chamadas[0].texto.startsWith(
+                     QStringLiteral("Falharam 1 de 2 bases:\n\nPasso: ")),
+                 qPrintable(dialogos.chamadas[0].texto));
+        QVERIFY2(dialogos.chamadas[0].texto.contains(QStringLiteral("GEN_ID")),
+                 qPrintable(dialogos.chamadas[0].texto));
+        QVERIFY2(j.janela->findChild<QLabel *>("lblResumo")->text().startsWith(resumo),
+                 qPrintable(j.janela->findChild<QLabel *>("lblResumo")->text()));
+        QStringList grupos;
+        for (const TGrupoVisto &v : gruposVistos(*j.lista()))
+            grupos << v.grupo.Header.left(20) + u'|' + v.legendas.join(u',');
+        grupos.sort();
+        QCOMPARE(grupos.first(), QStringLiteral("7|") + (resposta ? "Lê,Passo" : "Lê"));
+        QCOMPARE(grupos.size(), resposta ? 1 : 2);
+    }
+
     // Another grouping shows the run on screen at once, as a fresh run in that grouping
     // shows it, and runs nothing again.
     void reagrupar_data()

@@ -147,17 +147,16 @@ QString TGrupoDiferenca::descricao() const
         return QStringLiteral("mesmas linhas em outra ordem");
     if (semLinhas)
         return QStringLiteral("sem linhas");
+    // "2 linhas a mais, 1 a menos": the noun once, with the first count.
     QStringList partes;
     if (linhasAMais > 0)
         partes << contagem(linhasAMais, QStringLiteral("linha"), QStringLiteral("linhas")) +
                       QStringLiteral(" a mais");
-    if (linhasAMenos > 0) {
-        const QString menos = QString::number(linhasAMenos) + QStringLiteral(" a menos");
+    if (linhasAMenos > 0)
         partes << (partes.isEmpty()
-                       ? contagem(linhasAMenos, QStringLiteral("linha"), QStringLiteral("linhas")) +
-                             QStringLiteral(" a menos")
-                       : menos);
-    }
+                       ? contagem(linhasAMenos, QStringLiteral("linha"), QStringLiteral("linhas"))
+                       : QString::number(linhasAMenos)) +
+                      QStringLiteral(" a menos");
     return partes.join(QStringLiteral(", "));
 }
 

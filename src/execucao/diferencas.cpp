@@ -285,6 +285,20 @@ TDiferencas agruparPorDiferenca(const std::vector<TResultadoBase> &resultados,
     return diferencas;
 }
 
+TComparacaoResultados compararResultados(const TResultadoBase &resultado,
+                                         const TResultadoBase &outro, bool ordemImporta)
+{
+    TGrupoEmConstrucao g;
+    g.forma = formaDe(resultado);
+    const TForma modelo = formaDe(outro);
+    TComparacaoResultados comparacao;
+    comparacao.igual = g.forma.igual(modelo, ordemImporta);
+    g.grupo.semLinhas = resultado.linhas.empty();
+    descreverContraModelo(g, modelo, ordemImporta);
+    comparacao.diferenca = std::move(g.grupo);
+    return comparacao;
+}
+
 bool textoTemOrdem(const QString &sql)
 {
     // Literals, quoted names and comments become blanks, so that a word in them is not read.

@@ -70,6 +70,16 @@ struct TOpcoesDiferenca
 TDiferencas agruparPorDiferenca(const std::vector<TResultadoBase> &resultados,
                                 const TOpcoesDiferenca &opcoes);
 
+// How the result of one database stands against another's, described as a group is against
+// its model (see TGrupoDiferenca::descricao); both answered.
+struct TComparacaoResultados
+{
+    bool igual = true;
+    TGrupoDiferenca diferenca;
+};
+TComparacaoResultados compararResultados(const TResultadoBase &resultado,
+                                         const TResultadoBase &outro, bool ordemImporta);
+
 // True when the text asks for an order of its rows: ORDER BY outside quotes and comments.
 bool textoTemOrdem(const QString &sql);
 

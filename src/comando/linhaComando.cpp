@@ -2,8 +2,11 @@
 
 #include "catalog/uTZamDadosList.h"
 #include "catalog/varredura.h"
+#include "comando/saidasVigia.h"
+#include "execucao/armazemExecucoes.h"
 #include "execucao/destinoSaida.h"
 #include "execucao/formatosSaida.h"
+#include "execucao/gravadorRegistros.h"
 #include "execucao/motorExecucao.h"
 #include "launcher/zamcon.h"
 #include "platform/ambienteC.h"
@@ -18,6 +21,7 @@
 #include <QScopeGuard>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -68,6 +72,14 @@ struct TOpcoes
     std::optional<QStringList> repetir;
     // Grouped by difference: the database to compare with instead of the majority.
     QString referencia;
+    // The run is kept in the user's store.
+    bool guardar = true;
+    // An earlier run to compare with: a stored run's id or a jsonl file.
+    QString comparar;
+    // A check file or a folder of checks to run instead of a text.
+    QString verificar;
+    // Only list the stored runs.
+    bool listar = false;
 };
 
 int inteiroPositivo(const QString &texto, const QString &opcao)
@@ -115,7 +127,8 @@ TOpcoes lerOpcoes(const QStringList &argumentos)
         "Executa uma consulta SQL (só SELECT) em todas as bases do catálogo de uma pasta de "
         "dados e mostra os resultados.\n\n"
         "Status de saída: 0 quando todas as bases responderam, 1 quando alguma falhou ou foi "
-        "cancelada, 2 para uso incorreto, catálogo ilegível ou texto recusado, 3 quando a "
+        "cancelada (com --verificar, também quando uma verificação não vale), 2 para uso "
+        "incorreto, catálogo ilegível, texto recusado ou verificação com erro, 3 quando a "
         "saída não pôde ser gravada por inteiro, 130 após Ctrl+C, 143 após SIGTERM.\n\n"
         "ZamDados.Hosts.txt e zamcon.ini: com o programa instalado (em /usr/bin, por exemplo), "
         "ficam na pasta dada pela variável de ambiente ZAMDADOS_PASTA ou, sem ela, em "
@@ -182,8 +195,34 @@ TOpcoes lerOpcoes(const QStringList &argumentos)
         QStringLiteral("Executa também nas bases onde a consulta usa um procedimento, uma função "
                        "ou uma view que pode alterar dados (por padrão o texto é recusado nessas "
                        "bases, com o nome da rotina)."));
+    const QCommandLineOption naoGuardar(
+        QStringLiteral("nao-guardar"),
+        QStringLiteral("Não guarda a execução entre as execuções do usuário (%1).")
+            .arg(TArmazemExecucoes::pastaPadrao()));
+    const QCommandLineOption comparar(
+        QStringLiteral("comparar"),
+        QStringLiteral("Compara o resultado com uma execução anterior (\"anterior\": a última "
+                       "guardada do mesmo texto na mesma pasta; o código de uma execução "
+                       "guardada, veja --execucoes; ou um arquivo gravado com -f jsonl) e mostra "
+                       "de cada base se "
+                       "mudou, ficou igual, é nova, saiu, voltou a responder, passou a falhar "
+                       "ou segue falhando: base;situacao;descricao;erro."),
+        QStringLiteral("ANTERIOR"));
+    const QCommandLineOption verificar(
+        QStringLiteral("verificar"),
+        QStringLiteral("Executa a verificação do arquivo, ou todas as da pasta (*.verificacao), "
+                       "e mostra só as exceções: verificacao;base;esperado;encontrado;erro. "
+                       "Status 0 quando todas valem em todas as bases, 1 quando alguma não "
+                       "vale ou uma base falhou, 2 para um arquivo de verificação com erro. "
+                       "Padrão das verificações: %1.")
+            .arg(TVerificacao::pastaPadrao()),
+        QStringLiteral("ARQUIVO|PASTA"));
+    const QCommandLineOption listar(
+        QStringLiteral("execucoes"),
+        QStringLiteral("Lista as execuções guardadas da pasta de dados (código, quando, bases, "
+                       "falhas, texto), da mais nova à mais velha, e termina."));
     leitor.addOptions({pasta, arquivo, agrupar, formato, saida, paralelo, tempo, base, repetir,
-                       confiar, referencia});
+                       confiar, referencia, naoGuardar, comparar, verificar, listar});
     if (!leitor.parse(argumentos))
         throw EUso(leitor.errorText());
     if (leitor.isSet(QStringLiteral("help"))) {
@@ -201,8 +240,24 @@ TOpcoes lerOpcoes(const QStringList &argumentos)
 
     TOpcoes opcoes;
     opcoes.pasta = leitor.value(pasta);
+    opcoes.guardar = !leitor.isSet(naoGuardar);
+    opcoes.comparar = leitor.value(comparar);
+    opcoes.verificar = leitor.value(verificar);
+    opcoes.listar = leitor.isSet(listar);
     const QStringList posicionais = leitor.positionalArguments();
-    if (leitor.isSet(arquivo)) {
+    if (opcoes.listar || leitor.isSet(verificar)) {
+        for (const QCommandLineOption &outra : {arquivo, agrupar, referencia, comparar, repetir}) {
+            if (leitor.isSet(outra))
+                throw EUso(QStringLiteral("--%1 não vale com --%2.")
+                               .arg(outra.names().constLast(), opcoes.listar
+                                                                   ? QStringLiteral("execucoes")
+                                                                   : QStringLiteral("verificar")));
+        }
+        if (!posicionais.isEmpty())
+            throw EUso(opcoes.listar ? QStringLiteral("--execucoes não recebe texto SQL.")
+                                     : QStringLiteral("Com --verificar, o texto SQL vem das "
+                                                      "verificações, não da linha de comando."));
+    } else if (leitor.isSet(arquivo)) {
         if (!posicionais.isEmpty())
             throw EUso(QStringLiteral("Dê o texto SQL ou --arquivo, não os dois."));
         opcoes.sql = lerArquivoTexto(leitor.value(arquivo));
@@ -213,8 +268,11 @@ TOpcoes lerOpcoes(const QStringList &argumentos)
                                          : QStringLiteral("Dê o texto SQL como um só argumento, "
                                                           "entre aspas."));
     }
-    if (opcoes.sql.trimmed().isEmpty())
+    if (opcoes.sql.trimmed().isEmpty() && opcoes.verificar.isEmpty() && !opcoes.listar)
         throw EUso(QStringLiteral("O texto SQL está vazio."));
+    if (leitor.isSet(comparar) && (leitor.isSet(agrupar) || leitor.isSet(referencia)))
+        throw EUso(QStringLiteral("--comparar mostra as bases pela mudança: não vale com "
+                                  "--agrupar nem --referencia."));
 
     opcoes.referencia = leitor.value(referencia);
     const QString agrupamento = !leitor.isSet(agrupar) && leitor.isSet(referencia)
@@ -282,7 +340,14 @@ TZamDadosHostPtr pastaDeDados(const QString &pastaPrograma, const QString &nomea
     return ordenados[std::size_t(posicao)];
 }
 
-std::vector<TZamDadosItemPtr> basesDoCatalogo(const QString &pastaPrograma, const TOpcoes &opcoes)
+// The databases a run takes, and the data folder they are of.
+struct TCatalogoEscolhido
+{
+    QString pasta;
+    std::vector<TZamDadosItemPtr> bases;
+};
+
+TCatalogoEscolhido basesDoCatalogo(const QString &pastaPrograma, const TOpcoes &opcoes)
 {
     const TZamDadosHostPtr host = pastaDeDados(pastaPrograma, opcoes.pasta);
     std::unique_ptr<TZamDadosList> catalogo;
@@ -318,7 +383,7 @@ std::vector<TZamDadosItemPtr> basesDoCatalogo(const QString &pastaPrograma, cons
             throw EUso(QStringLiteral("Nenhuma das bases que falharam está no catálogo de %1.")
                            .arg(host->compartilhamento()));
     }
-    return bases;
+    return {host->compartilhamento(), std::move(bases)};
 }
 
 // The position of --referencia among the databases of the run, or -1 without it.
@@ -334,13 +399,16 @@ int posicaoDaReferencia(const std::vector<TZamDadosItemPtr> &bases, const TOpcoe
                    .arg(opcoes.referencia));
 }
 
-// The run's sink: the writer, progress on a terminal, and the end of the program. An
-// output that cannot be written stops the run: what would follow is lost anyway.
+// The run's sink: the run kept whole, the writer when the output is written as the run goes,
+// progress on a terminal, and the end of the program. An output that cannot be written stops
+// the run: what would follow is lost anyway.
 class TSaidaComando : public ISaidaExecucao
 {
 public:
-    TSaidaComando(TGravadorResultados &gravador, TDestinoSaida &destino, bool progresso)
-        : FGravador(gravador)
+    TSaidaComando(TExecucao &execucao, TGravadorResultados *gravador, TDestinoSaida &destino,
+                  bool progresso)
+        : FExecucao(execucao)
+        , FGravador(gravador)
         , FDestino(destino)
         , FProgresso(progresso)
     {
@@ -352,9 +420,13 @@ public:
             ++FConcluidas;
             FFalhas += r.falhou() ? 1 : 0;
         }
-        if (FErroGravacao.isEmpty()) {
+        // The writer may move from the outcomes: the run keeps copies, whose texts share
+        // their data.
+        std::vector<TResultadoBase> copia = lote;
+        FExecucao.adicionar(copia);
+        if (FGravador && FErroGravacao.isEmpty()) {
             try {
-                FGravador.adicionar(lote);
+                FGravador->adicionar(lote);
                 // Whoever reads the jsonl as it comes (a pipe) gets each batch at once.
                 if (!FDestino.flush())
                     throw EZamErro(FDestino.errorString());
@@ -367,7 +439,8 @@ public:
         if (FProgresso)
             avisar(QStringLiteral("\r%1/%2 · %3")
                        .arg(FConcluidas)
-                       .arg(contagem(FTotal, QStringLiteral("base"), QStringLiteral("bases")),
+                       .arg(contagem(qint64(FExecucao.resultados().size()), QStringLiteral("base"),
+                                     QStringLiteral("bases")),
                             contagem(FFalhas, QStringLiteral("falha"), QStringLiteral("falhas"))));
     }
 
@@ -379,23 +452,74 @@ public:
         QCoreApplication::exit(0);
     }
 
-    int FTotal = 0;
     TResumoExecucao FResumo;
     // Why the output stopped; empty while it is whole.
     QString FErroGravacao;
 
 private:
-    TGravadorResultados &FGravador;
+    TExecucao &FExecucao;
+    TGravadorResultados *FGravador;
     TDestinoSaida &FDestino;
     bool FProgresso;
     int FConcluidas = 0;
     int FFalhas = 0;
 };
 
+// Runs the text over the databases, the outcomes into execucao and, when given, to gravador
+// as they come; returns when every database has ended.
+TResumoExecucao rodar(TExecucao &execucao, const std::vector<TZamDadosItemPtr> &bases,
+                      const TOpcoes &opcoes, TGravadorResultados *gravador, TDestinoSaida &destino)
+{
+    TSaidaComando saida(execucao, gravador, destino, ::isatty(STDERR_FILENO));
+    TMotorExecucao motor(saida);
+    motorAtual = &motor;
+    const auto semMotor = qScopeGuard([]() { motorAtual = nullptr; });
+    try {
+        // Grouped by result only the first field is shown; a run that is kept, compared or
+        // checked keeps every field.
+        const bool apenasPrimeiro = opcoes.agrupamento == TAgrupamentoSaida::Resultado &&
+                                    !opcoes.guardar && opcoes.comparar.isEmpty();
+        motor.iniciar(bases, execucao.sql(), lerComoTexto(execucao.local(), apenasPrimeiro),
+                      opcoes.execucao);
+    } catch (const EZamErro &erro) {
+        throw EUso(erro.mensagem());
+    }
+    QCoreApplication::exec();
+    if (!saida.FErroGravacao.isEmpty()) {
+        destino.descartar();
+        throw EGravacao(saida.FErroGravacao + QStringLiteral("; a execução foi interrompida."));
+    }
+    return saida.FResumo;
+}
+
+const QLocale localDaSaida(QLocale::Portuguese, QLocale::Brazil);
+
+// Keeps the run in the user's store; a store that cannot be written only warns. Returns the
+// stored run's id, empty when it was not stored.
+QString guardar(const TExecucao &execucao, const TResumoExecucao &resumo, const QString &pasta,
+                const QString &verificacao, const QDateTime &inicio)
+{
+    TExecucaoGuardada dados;
+    dados.pasta = pasta;
+    dados.sql = execucao.sql();
+    dados.quando = inicio;
+    dados.ms = resumo.ms;
+    dados.bases = resumo.bases;
+    dados.comResultado = resumo.comResultado;
+    dados.falhas = resumo.falhas;
+    dados.verificacao = verificacao;
+    try {
+        return TArmazemExecucoes().guardar(dados, execucao).id;
+    } catch (const EZamErro &erro) {
+        avisar(QStringLiteral("zamdados-sql: aviso: %1\n").arg(erro.mensagem()));
+        return QString();
+    }
+}
+
 // After the run: the rest of the output and the file put in place. A file is only put in
 // place by a run that was not interrupted; a SIGTERM leaves standard output as it is, while
 // after Ctrl+C what the run gave is completed there, unless another signal comes.
-void concluirSaida(TGravadorResultados &gravador, TDestinoSaida &destino)
+void concluirSaida(const std::function<void()> &escreverFim, TDestinoSaida &destino)
 {
     if (sinalRecebido && (!destino.ehSaidaPadrao() || sinalRecebido == SIGTERM)) {
         destino.descartar();
@@ -407,7 +531,7 @@ void concluirSaida(TGravadorResultados &gravador, TDestinoSaida &destino)
     }
     destino.interromperQuando([antes = sinaisRecebidos()]() { return sinaisRecebidos() > antes; });
     try {
-        gravador.concluir();
+        escreverFim();
         destino.concluir();
     } catch (const EZamErro &erro) {
         destino.descartar();
@@ -420,6 +544,142 @@ void concluirSaida(TGravadorResultados &gravador, TDestinoSaida &destino)
     }
 }
 
+// An output that cannot be opened is a usage error: nothing has run yet.
+void abrir(TDestinoSaida &destino)
+{
+    try {
+        destino.abrir();
+    } catch (const EZamErro &erro) {
+        throw EUso(erro.mensagem());
+    }
+}
+
+// The earlier run --comparar names: a file written with -f jsonl, a stored run's id, or
+// "anterior", the newest stored run of the same text over the same data folder.
+TExecucao execucaoAnterior(const TOpcoes &opcoes, const QString &pasta)
+{
+    try {
+        if (QFileInfo(opcoes.comparar).isFile())
+            return execucaoDeJsonl(lerArquivoTexto(opcoes.comparar), pasta, opcoes.sql);
+        const TArmazemExecucoes armazem;
+        if (opcoes.comparar == u"anterior") {
+            QStringList avisos;
+            const auto dados = armazem.anterior(pasta, opcoes.sql, QString(), QString(), &avisos);
+            for (const QString &aviso : avisos)
+                avisar(QStringLiteral("zamdados-sql: aviso: %1\n").arg(aviso));
+            if (!dados)
+                throw EZamErro(
+                    QStringLiteral("nenhuma execução guardada deste texto em %1.").arg(pasta));
+            return armazem.abrir(dados->id);
+        }
+        return armazem.abrir(opcoes.comparar);
+    } catch (const EZamErro &erro) {
+        throw EUso(QStringLiteral("--comparar %1: %2").arg(opcoes.comparar, erro.mensagem()));
+    }
+}
+
+int listarExecucoes(const TOpcoes &opcoes, const QString &pasta)
+{
+    QStringList avisos;
+    const std::vector<TExecucaoGuardada> execucoes = TArmazemExecucoes().listar(pasta, &avisos);
+    for (const QString &aviso : avisos)
+        avisar(QStringLiteral("zamdados-sql: aviso: %1\n").arg(aviso));
+    TDestinoSaida destino(opcoes.saida);
+    abrir(destino);
+    concluirSaida(
+        [&]() {
+            TGravadorRegistros gravador(opcoes.formato, destino,
+                                        {QStringLiteral("codigo"), QStringLiteral("quando"),
+                                         QStringLiteral("bases"), QStringLiteral("falhas"),
+                                         QStringLiteral("verificacao"), QStringLiteral("sql")});
+            for (const TExecucaoGuardada &e : execucoes) {
+                QString sql = e.sql.simplified();
+                gravador.adicionar({e.id,
+                                    e.quando.toLocalTime().toString(QStringLiteral("yyyy-MM-dd "
+                                                                                   "HH:mm:ss")),
+                                    QString::number(e.bases), QString::number(e.falhas),
+                                    e.verificacao,
+                                    opcoes.formato == TFormatoSaida::Tabela ? sql : e.sql});
+            }
+            gravador.concluir();
+        },
+        destino);
+    return saidaOk;
+}
+
+// The previous run of a check, when its rule needs one and there is one that can be read.
+std::optional<TExecucao> execucaoAnteriorDaVerificacao(const TVerificacao &verificacao,
+                                                       const QString &pasta)
+{
+    if (verificacao.regra != TRegraVerificacao::SemMudanca)
+        return std::nullopt;
+    const TArmazemExecucoes armazem;
+    QStringList avisos;
+    const auto dados =
+        armazem.anterior(pasta, verificacao.sql, verificacao.nome, QString(), &avisos);
+    for (const QString &aviso : avisos)
+        avisar(QStringLiteral("zamdados-sql: aviso: %1\n").arg(aviso));
+    try {
+        if (dados)
+            return armazem.abrir(dados->id);
+    } catch (const EZamErro &erro) {
+        avisar(QStringLiteral("zamdados-sql: aviso: %1\n").arg(erro.mensagem()));
+    }
+    avisar(QStringLiteral("zamdados-sql: aviso: \"%1\" não tem execução anterior nesta pasta "
+                          "para comparar; só as falhas contam como exceções.\n")
+               .arg(verificacao.nome));
+    return std::nullopt;
+}
+
+// The checks of --verificar, read before anything else: a file that is wrong is a usage error
+// that no database need be read to find.
+std::vector<TVerificacao> lerVerificacoes(const TOpcoes &opcoes)
+{
+    try {
+        return TVerificacao::lerTodas(opcoes.verificar);
+    } catch (const EZamErro &erro) {
+        throw EUso(erro.mensagem());
+    }
+}
+
+int executarVerificacoes(const TOpcoes &opcoes, const std::vector<TVerificacao> &verificacoes,
+                         const TCatalogoEscolhido &catalogo)
+{
+    TDestinoSaida destino(opcoes.saida);
+    abrir(destino);
+    std::vector<TExcecaoVerificacao> excecoes;
+    QStringList resumo;
+    for (const TVerificacao &verificacao : verificacoes) {
+        const std::optional<TExecucao> anterior =
+            execucaoAnteriorDaVerificacao(verificacao, catalogo.pasta);
+        TExecucao execucao(verificacao.sql, catalogo.bases, localDaSaida);
+        const QDateTime inicio = QDateTime::currentDateTimeUtc();
+        const TResumoExecucao resumoExecucao =
+            rodar(execucao, catalogo.bases, opcoes, nullptr, destino);
+        if (sinalRecebido)
+            break;
+        std::vector<TExcecaoVerificacao> destaVerificacao =
+            excecoesDaVerificacao(verificacao, execucao, anterior ? &*anterior : nullptr);
+        if (opcoes.guardar)
+            guardar(execucao, resumoExecucao, catalogo.pasta, verificacao.nome, inicio);
+        resumo << QStringLiteral("%1: %2").arg(
+            verificacao.nome,
+            destaVerificacao.empty()
+                ? QStringLiteral("vale em %1")
+                      .arg(contagem(resumoExecucao.bases, QStringLiteral("base"),
+                                    QStringLiteral("bases")))
+                : contagem(qint64(destaVerificacao.size()), QStringLiteral("exceção"),
+                           QStringLiteral("exceções")));
+        excecoes.insert(excecoes.end(), std::make_move_iterator(destaVerificacao.begin()),
+                        std::make_move_iterator(destaVerificacao.end()));
+    }
+    concluirSaida([&]() { escreverExcecoes(opcoes.formato, destino, excecoes); }, destino);
+    avisar(resumo.join(u'\n') + u'\n');
+    if (sinalRecebido)
+        return 128 + sinalRecebido;
+    return excecoes.empty() ? saidaOk : saidaFalhas;
+}
+
 int executar(const QStringList &argumentos)
 {
     const TOpcoes opcoes = lerOpcoes(argumentos);
@@ -428,46 +688,48 @@ int executar(const QStringList &argumentos)
                               "repetir.\n"));
         return saidaOk;
     }
-    const std::vector<TZamDadosItemPtr> bases =
+    const std::vector<TVerificacao> verificacoes =
+        opcoes.verificar.isEmpty() ? std::vector<TVerificacao>() : lerVerificacoes(opcoes);
+    const TCatalogoEscolhido catalogo =
         basesDoCatalogo(pastaDeConfiguracao(QCoreApplication::applicationDirPath()), opcoes);
-    const int referencia = posicaoDaReferencia(bases, opcoes);
+    if (opcoes.listar)
+        return listarExecucoes(opcoes, catalogo.pasta);
+    if (!verificacoes.empty())
+        return executarVerificacoes(opcoes, verificacoes, catalogo);
+    const int referencia = posicaoDaReferencia(catalogo.bases, opcoes);
+    const std::optional<TExecucao> anterior =
+        opcoes.comparar.isEmpty() ? std::nullopt
+                                  : std::optional(execucaoAnterior(opcoes, catalogo.pasta));
 
     TDestinoSaida destino(opcoes.saida);
-    try {
-        destino.abrir();
-    } catch (const EZamErro &erro) {
-        throw EUso(erro.mensagem());
-    }
+    abrir(destino);
     TGravadorResultados gravador(opcoes.formato, opcoes.agrupamento, destino);
     gravador.setOpcoesDiferenca({textoTemOrdem(opcoes.sql), referencia});
-    TSaidaComando saida(gravador, destino, ::isatty(STDERR_FILENO));
-    saida.FTotal = int(bases.size());
-    TMotorExecucao motor(saida);
-    motorAtual = &motor;
-    const auto semMotor = qScopeGuard([]() { motorAtual = nullptr; });
-    try {
-        motor.iniciar(bases, opcoes.sql,
-                      lerComoTexto(QLocale(QLocale::Portuguese, QLocale::Brazil),
-                                   opcoes.agrupamento == TAgrupamentoSaida::Resultado),
-                      opcoes.execucao);
-    } catch (const EZamErro &erro) {
-        throw EUso(erro.mensagem());
-    }
-    QCoreApplication::exec();
+    TExecucao execucao(opcoes.sql, catalogo.bases, localDaSaida);
+    const QDateTime inicio = QDateTime::currentDateTimeUtc();
+    const TResumoExecucao resumo =
+        rodar(execucao, catalogo.bases, opcoes, anterior ? nullptr : &gravador, destino);
 
-    if (!saida.FErroGravacao.isEmpty()) {
-        destino.descartar();
-        throw EGravacao(saida.FErroGravacao + QStringLiteral("; a execução foi interrompida."));
-    }
     // The summary only follows an output that is whole: after a failed write it would read
     // as a success.
-    concluirSaida(gravador, destino);
+    if (anterior)
+        concluirSaida(
+            [&]() {
+                escreverComparacao(opcoes.formato, destino, *anterior, execucao,
+                                   textoTemOrdem(opcoes.sql));
+            },
+            destino);
+    else
+        concluirSaida([&gravador]() { gravador.concluir(); }, destino);
     if (!gravador.avisoDiferenca().isEmpty())
         avisar(QStringLiteral("zamdados-sql: aviso: %1\n").arg(gravador.avisoDiferenca()));
-    avisar(saida.FResumo.texto() + u'\n');
+    const QString id =
+        opcoes.guardar ? guardar(execucao, resumo, catalogo.pasta, QString(), inicio) : QString();
+    avisar(resumo.texto() + (id.isEmpty() ? QString() : QStringLiteral(" · guardada: ") + id) +
+           u'\n');
     if (sinalRecebido)
         return 128 + sinalRecebido;
-    return saida.FResumo.falhas > 0 ? saidaFalhas : saidaOk;
+    return resumo.falhas > 0 ? saidaFalhas : saidaOk;
 }
 
 } // namespace

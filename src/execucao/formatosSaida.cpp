@@ -1,5 +1,6 @@
 #include "execucao/formatosSaida.h"
 
+#include "execucao/gravadorRegistros.h"
 #include "platform/erros.h"
 #include "platform/textoAsc.h"
 
@@ -7,50 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
-
-namespace {
-
-const QString separador = QStringLiteral(";");
-const QString fimDeLinha = QStringLiteral("\r\n");
-
-QString linhaCsv(const QStringList &campos)
-{
-    QStringList citados;
-    citados.reserve(campos.size());
-    for (const QString &campo : campos)
-        citados << TGravadorResultados::campoCsv(campo);
-    return citados.join(separador) + fimDeLinha;
-}
-
-QString json(const QJsonObject &objeto)
-{
-    return QString::fromUtf8(QJsonDocument(objeto).toJson(QJsonDocument::Compact)) + u'\n';
-}
-
-// Columns padded to their widest text, two blanks apart.
-QString tabelaAlinhada(const std::vector<QStringList> &linhas)
-{
-    std::vector<qsizetype> larguras;
-    for (const QStringList &linha : linhas) {
-        larguras.resize(std::max<std::size_t>(larguras.size(), std::size_t(linha.size())));
-        for (qsizetype i = 0; i < linha.size(); ++i)
-            larguras[std::size_t(i)] = std::max(larguras[std::size_t(i)], linha[i].size());
-    }
-    QString texto;
-    for (const QStringList &linha : linhas) {
-        QString atual;
-        for (qsizetype i = 0; i < linha.size(); ++i) {
-            if (i > 0)
-                atual += QStringLiteral("  ");
-            atual +=
-                i + 1 < linha.size() ? linha[i].leftJustified(larguras[std::size_t(i)]) : linha[i];
-        }
-        texto += QStringLiteral("  ") + atual + u'\n';
-    }
-    return texto;
-}
-
-} // namespace
 
 TGravadorResultados::TGravadorResultados(TFormatoSaida formato, TAgrupamentoSaida agrupamento,
                                          QIODevice &destino)
@@ -121,7 +78,7 @@ void TGravadorResultados::jsonDaBase(const TResultadoBase &resultado)
     objeto.insert(QStringLiteral("ms"), resultado.ms);
     if (resultado.falhou())
         objeto.insert(QStringLiteral("erro"), resultado.erro);
-    escrever(json(objeto));
+    escrever(linhaJson(objeto));
 }
 
 void TGravadorResultados::concluir()
@@ -216,7 +173,7 @@ void TGravadorResultados::concluirPorResultado()
             objeto.insert(QStringLiteral("valor"), g->valor);
             objeto.insert(QStringLiteral("contagem"), qint64(g->bases.size()));
             objeto.insert(QStringLiteral("bases"), QJsonArray::fromStringList(g->bases));
-            escrever(json(objeto));
+            escrever(linhaJson(objeto));
             break;
         }
         case TFormatoSaida::Tabela:
@@ -227,24 +184,6 @@ void TGravadorResultados::concluirPorResultado()
         }
     }
 }
-
-namespace {
-
-QJsonArray jsonDasLinhas(const std::vector<TLinhaDiferente> &linhas, bool aMais)
-{
-    QJsonArray json;
-    for (const TLinhaDiferente &linha : linhas) {
-        if (linha.aMais != aMais)
-            continue;
-        QJsonArray valores;
-        for (const QString &valor : linha.valores)
-            valores.append(valor.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(valor));
-        json.append(valores);
-    }
-    return json;
-}
-
-} // namespace
 
 void TGravadorResultados::concluirPorDiferenca()
 {
@@ -304,7 +243,7 @@ void TGravadorResultados::concluirPorDiferenca()
                     objeto.insert(QStringLiteral("a_mais"), jsonDasLinhas(linhas, true));
                     objeto.insert(QStringLiteral("a_menos"), jsonDasLinhas(linhas, false));
                 }
-                escrever(json(objeto));
+                escrever(linhaJson(objeto));
             }
         }
     }

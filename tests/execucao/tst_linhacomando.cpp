@@ -1,4 +1,5 @@
 #include "catalog/uTZamDadosList.h"
+#include "support/arquivosTeste.h"
 #include "support/firebirdTeste.h"
 
 #include <QFileInfo>
@@ -587,6 +588,180 @@ private Q_SLOTS:
         const TSaidaProcesso r = rodar({"--pasta", pasta.path(), sqlUltimo});
         QCOMPARE(r.status, 2);
         QVERIFY2(r.erros.contains(QStringLiteral("não pôde ser carregado")), qPrintable(r.erros));
+    }
+
+    // Runs are kept in the user's store and compared with an earlier one, stored or written as
+    // jsonl: a changed row, a database that now fails; --nao-guardar keeps nothing, and a store
+    // that cannot be written warns without touching the run or its output.
+    void guardarEComparar()
+    {
+        TPastaDadosTeste pasta;
+        QCOMPARE(pasta.criarBases({TBaseTeste::comTrabalhadores(QStringLiteral("A"), 1),
+                                   TBaseTeste::comTrabalhadores(QStringLiteral("B"), 1),
+                                   TBaseTeste::comTrabalhadores(QStringLiteral("C"), 1)}),
+                 QString());
+        catalogar(pasta, {"A", "B", "C"});
+        QTemporaryDir dados;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("XDG_DATA_HOME", dados.path());
+        const QStringList naPastaABC{"--pasta", pasta.compartilhamento()};
+        const auto execucoesGuardadas = [&]() {
+            return rodar(naPastaABC + QStringList{"--execucoes", "-f", "csv"}, ambiente)
+                .saida.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        };
+
+        const TSaidaProcesso primeira =
+            rodar(naPastaABC + QStringList{"-f", "jsonl", sqlUltimo}, ambiente);
+        QCOMPARE(primeira.status, 0);
+        QVERIFY2(primeira.erros.contains(u" · guardada: "), qPrintable(primeira.erros));
+        const QString anterior = dados.filePath("anterior.jsonl");
+        escreverArquivo(anterior, primeira.saida.toUtf8());
+
+        QString erro;
+        QCOMPARE(consultarComoAdministrador(pasta.registro("B")->GetstringConnection(),
+                                            "update zamdef set ultimo = '7.5'", &erro),
+                 0);
+        QCOMPARE(consultarComoAdministrador(pasta.registro("C")->GetstringConnection(),
+                                            "drop table zamdef", &erro),
+                 0);
+        for (const QString &comparar : {QStringLiteral("anterior"), anterior}) {
+            const TSaidaProcesso r =
+                rodar(naPastaABC + QStringList{"--comparar", comparar, "-f", "jsonl", sqlUltimo},
+                      ambiente);
+            QCOMPARE(r.status, 1);
+            QStringList situacoes;
+            QJsonObject mudou;
+            for (const QString &linha : r.saida.split(u'\n', Qt::SkipEmptyParts)) {
+                const QJsonObject objeto = QJsonDocument::fromJson(linha.toUtf8()).object();
+                situacoes << objeto.value("base").toString() + u' ' +
+                                 objeto.value("situacao").toString();
+                if (objeto.value("situacao").toString() == u"mudou")
+                    mudou = objeto;
+            }
+            QCOMPARE(situacoes, (QStringList{"C passou a falhar", "B mudou", "A igual"}));
+            QCOMPARE(mudou.value("a_mais").toArray(), QJsonArray{QJsonArray{"7.5"}});
+            QCOMPARE(mudou.value("a_menos").toArray(), QJsonArray{QJsonArray{"7.4.2"}});
+        }
+        QStringList guardadas = execucoesGuardadas();
+        QCOMPARE(guardadas.size(), 4);
+        QVERIFY2(guardadas[0].startsWith(u"codigo;quando;bases;falhas;verificacao;sql"),
+                 qPrintable(guardadas[0]));
+        QVERIFY2(guardadas[1].endsWith(QStringLiteral(";3;1;;") + sqlUltimo), qPrintable(guardadas[1]));
+
+        QCOMPARE(rodar(naPastaABC + QStringList{"--nao-guardar", sqlUltimo}, ambiente).status, 1);
+        QCOMPARE(execucoesGuardadas(), guardadas);
+
+        QProcessEnvironment semArmazem = ambiente;
+        semArmazem.insert("XDG_DATA_HOME", anterior);
+        const TSaidaProcesso semGuardar =
+            rodar(naPastaABC + QStringList{"-f", "csv", sqlUltimo}, semArmazem);
+        QCOMPARE(semGuardar.status, 1);
+        QVERIFY2(semGuardar.erros.contains(u"aviso: Não foi possível"),
+                 qPrintable(semGuardar.erros));
+        QVERIFY(semGuardar.saida.startsWith(u"base;ULTIMO;erro\r\nA;7.4.2;\r\nB;7.5;\r\nC;;"));
+        QVERIFY2(semGuardar.erros.contains(u"3 bases · 2 com resultado"),
+                 qPrintable(semGuardar.erros));
+    }
+
+    // Each rule of a check, holding and broken, with the exit status; a check file that is
+    // wrong is bad usage, named by its line.
+    void verificar_data()
+    {
+        QTest::addColumn<QString>("verificacao");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("linhas");
+
+        const QString contagem = QStringLiteral("select count(*) from trabalhador");
+        QTest::newRow("no rows, holds")
+            << "regra=sem-linhas\n[sql]\nselect nome from trabalhador where registro > 100" << 0
+            << QStringList{"verificacao;base;esperado;encontrado;erro"};
+        QTest::newRow("no rows, broken")
+            << "regra=sem-linhas\n[sql]\nselect nome from trabalhador where registro = 2" << 1
+            << QStringList{"verificacao;base;esperado;encontrado;erro",
+                           "v;Alfa;sem linhas;1 linha;"};
+        QTest::newRow("value, holds")
+            << "regra=valor\nvalor=1\n[sql]\nselect situacao from "
+               "trabalhador where registro = 1"
+            << 0 << QStringList{"verificacao;base;esperado;encontrado;erro"};
+        QTest::newRow("value, broken")
+            << "regra=valor\nvalor=1\n[sql]\n" + contagem << 1
+            << QStringList{"verificacao;base;esperado;encontrado;erro", "v;Alfa;valor 1;2;"};
+        QTest::newRow("majority, broken and a failure")
+            << "regra=maioria\n[sql]\nselect count(*) from trabalhador t, zamdef z" << 1
+            << QStringList{"verificacao;base;esperado;encontrado;erro",
+                           "v;Alfa;igual à maioria;1 linha a mais, 1 a menos;",
+                           "v;Sem zamdef;igual à maioria;;\"Dynamic SQL Error"};
+        QTest::newRow("reference, broken")
+            << "regra=referencia\nreferencia=alfa\n[sql]\n" + contagem << 1
+            << QStringList{"verificacao;base;esperado;encontrado;erro",
+                           "v;Beta;igual a alfa;1 linha a mais, 1 a menos;",
+                           "v;Gama;igual a alfa;1 linha a mais, 1 a menos;",
+                           "v;Sem zamdef;igual a alfa;1 linha a mais, 1 a menos;"};
+        QTest::newRow("bad rule") << "regra=igual\n[sql]\n" + contagem << 2
+                                  << QStringList{"zamdados-sql: ", "linha 3: regra desconhecida"};
+    }
+    void verificar()
+    {
+        QFETCH(QString, verificacao);
+        QFETCH(int, status);
+        QFETCH(QStringList, linhas);
+        QTemporaryDir dir;
+        const QString arquivo = dir.filePath("v.verificacao");
+        escreverArquivo(arquivo, ("[verificacao]\nnome=v\n" + verificacao).toUtf8());
+        const TSaidaProcesso r =
+            rodar(naPasta({"--nao-guardar", "-f", "csv", "--verificar", arquivo}));
+        QCOMPARE(r.status, status);
+        if (status == 2) {
+            for (const QString &parte : linhas)
+                QVERIFY2(r.erros.contains(parte), qPrintable(r.erros));
+            QVERIFY(r.saida.isEmpty());
+            return;
+        }
+        const QStringList obtidas = r.saida.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(obtidas.size(), linhas.size());
+        for (qsizetype i = 0; i < linhas.size(); ++i)
+            QVERIFY2(obtidas[i].startsWith(linhas[i]), qPrintable(obtidas[i]));
+    }
+
+    // "sem-mudanca" compares each run of the check with its previous run over the same data
+    // folder, from one process to the next.
+    void verificarSemMudanca()
+    {
+        TPastaDadosTeste pasta;
+        QCOMPARE(pasta.criarBases({TBaseTeste::comTrabalhadores(QStringLiteral("A"), 1),
+                                   TBaseTeste::comTrabalhadores(QStringLiteral("B"), 1)}),
+                 QString());
+        catalogar(pasta, {"A", "B"});
+        QTemporaryDir dados;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("XDG_DATA_HOME", dados.path());
+        const QString arquivo = dados.filePath("versao.verificacao");
+        escreverArquivo(arquivo, "[verificacao]\nnome=Versão\nregra=sem-mudanca\n[sql]\n"
+                                 "select ultimo from zamdef\n");
+        const QStringList argumentos{
+            "--pasta", pasta.compartilhamento(), "-f", "csv", "--verificar", arquivo};
+
+        const TSaidaProcesso primeira = rodar(argumentos, ambiente);
+        QCOMPARE(primeira.status, 0);
+        QVERIFY2(primeira.erros.contains(u"não tem execução anterior"), qPrintable(primeira.erros));
+        const TSaidaProcesso segunda = rodar(argumentos, ambiente);
+        QCOMPARE(segunda.status, 0);
+        QVERIFY2(segunda.erros.contains(u"Versão: vale em 2 bases"), qPrintable(segunda.erros));
+        QString erro;
+        QCOMPARE(consultarComoAdministrador(pasta.registro("A")->GetstringConnection(),
+                                            "update zamdef set ultimo = '7.5'", &erro),
+                 0);
+        const TSaidaProcesso terceira = rodar(argumentos, ambiente);
+        QCOMPARE(terceira.status, 1);
+        QCOMPARE(terceira.saida, QStringLiteral("verificacao;base;esperado;encontrado;erro\r\n"
+                                                "Versão;A;igual à execução anterior;mudou: 1 "
+                                                "linha a mais, 1 a menos;\r\n"));
+        // The runs of a check are not the text's own previous runs.
+        QCOMPARE(rodar({"--pasta", pasta.compartilhamento(), "--comparar", "anterior",
+                        "select ultimo from zamdef"},
+                       ambiente)
+                     .status,
+                 2);
     }
 
     // A data folder that is not there, or has no ZAM_DADOS (a typing slip), is bad usage, not

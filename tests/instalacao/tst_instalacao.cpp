@@ -276,6 +276,12 @@ private Q_SLOTS:
             << "share/bash-completion/completions/zamdados-sql" << false;
         QTest::newRow("changelog") << "share/doc/zamdados/changelog.gz" << false;
         QTest::newRow("copyright") << "share/doc/zamdados/copyright" << false;
+        QTest::newRow("example check")
+            << "share/doc/zamdados/exemplos/verificacoes/categorias-iguais.verificacao" << false;
+        QTest::newRow("example service")
+            << "share/doc/zamdados/exemplos/zamdados-verificacoes.service" << false;
+        QTest::newRow("example timer")
+            << "share/doc/zamdados/exemplos/zamdados-verificacoes.timer" << false;
     }
     void arquivos()
     {
@@ -529,6 +535,41 @@ private Q_SLOTS:
             QVERIFY2(opcoes.contains(QString::fromUtf8(texto)), texto);
     }
 
+    // The example units that run the checks every morning pass systemd-analyze, run by the
+    // installed program; and the example checks are ones the program reads.
+    void exemplosDeVerificacao()
+    {
+        QTemporaryDir pasta;
+        QVERIFY(pasta.isValid());
+        const QString exemplos = instalado("share/doc/zamdados/exemplos/");
+        QStringList unidades;
+        for (const QString nome :
+             {"zamdados-verificacoes.service", "zamdados-verificacoes.timer"}) {
+            QFile origem(exemplos + nome);
+            QVERIFY(origem.open(QIODevice::ReadOnly));
+            QByteArray texto = origem.readAll();
+            QVERIFY(texto.contains("/usr/bin/zamdados-sql") || nome.endsWith(".timer"));
+            texto.replace("/usr/bin/zamdados-sql", instalado("bin/zamdados-sql").toUtf8());
+            QFile copia(pasta.filePath(nome));
+            QVERIFY(copia.open(QIODevice::WriteOnly));
+            QCOMPARE(copia.write(texto), texto.size());
+            unidades << copia.fileName();
+        }
+        const TSaidaProcesso verificacao =
+            executar(ZAM_SYSTEMD_ANALYZE, QStringList{"verify", "--man=no"} + unidades);
+        QVERIFY2(verificacao.ok(), verificacao.relato("systemd-analyze"));
+        QVERIFY2(verificacao.saida.isEmpty(), qPrintable(verificacao.saida));
+
+        // A check of the examples that the program refuses would be a status 2 before any
+        // database is read; a folder with no catalogue comes next, and says so.
+        const TSaidaProcesso verificar =
+            executar(instalado("bin/zamdados-sql"),
+                     {"--pasta", pasta.path(), "--verificar", exemplos + "verificacoes"});
+        QVERIFY(verificar.terminou);
+        QCOMPARE(verificar.codigo, 2);
+        QVERIFY2(verificar.saida.contains(u"catálogo"), qPrintable(verificar.saida));
+    }
+
     // The AppStream metadata passes appstreamcli without an error or a warning (with no
     // network: the validator would otherwise fetch the URLs it names), and says of the
     // program what its menu entry says.
@@ -608,14 +649,20 @@ private Q_SLOTS:
         QTest::newRow("--r") << QStringList({"zamdados-sql", "--r"})
                              << QStringList({"--referencia", "--repetir"});
         QTest::newRow("--c") << QStringList({"zamdados-sql", "--c"})
-                             << QStringList({"--confiar-rotinas"});
-        // The fixture's folder holds anterior.jsonl, anterior.csv, consulta.sql and the
-        // folder dados/.
+                             << QStringList({"--comparar", "--confiar-rotinas"});
+        QTest::newRow("--comparar: anterior and earlier outputs")
+            << QStringList({"zamdados-sql", "--comparar", ""})
+            << QStringList({"anterior", "anterior.jsonl", "dados"});
+        QTest::newRow("--verificar: checks and folders")
+            << QStringList({"zamdados-sql", "--verificar", ""})
+            << QStringList({"dados", "versao.verificacao"});
+        // The fixture's folder holds anterior.jsonl, anterior.csv, consulta.sql,
+        // versao.verificacao and the folder dados/.
         QTest::newRow("-p: folders")
             << QStringList({"zamdados-sql", "-p", ""}) << QStringList({"dados"});
-        QTest::newRow("-a: files")
-            << QStringList({"zamdados-sql", "-a", ""})
-            << QStringList({"anterior.csv", "anterior.jsonl", "consulta.sql", "dados"});
+        QTest::newRow("-a: files") << QStringList({"zamdados-sql", "-a", ""})
+                                   << QStringList({"anterior.csv", "anterior.jsonl", "consulta.sql",
+                                                   "dados", "versao.verificacao"});
         QTest::newRow("--arquivo c")
             << QStringList({"zamdados-sql", "--arquivo", "c"}) << QStringList({"consulta.sql"});
         QTest::newRow("-o: files") << QStringList({"zamdados-sql", "-o", "an"})
@@ -635,7 +682,8 @@ private Q_SLOTS:
         QTemporaryDir pasta;
         QVERIFY(pasta.isValid());
         QVERIFY(QDir(pasta.path()).mkdir("dados"));
-        for (const char *nome : {"anterior.jsonl", "anterior.csv", "consulta.sql"}) {
+        for (const char *nome :
+             {"anterior.jsonl", "anterior.csv", "consulta.sql", "versao.verificacao"}) {
             QFile arquivo(pasta.filePath(nome));
             QVERIFY(arquivo.open(QIODevice::WriteOnly));
         }

@@ -709,6 +709,10 @@ int executar(const QStringList &argumentos)
     const QDateTime inicio = QDateTime::currentDateTimeUtc();
     const TResumoExecucao resumo =
         rodar(execucao, catalogo.bases, opcoes, anterior ? nullptr : &gravador, destino);
+    // Kept before the output is completed: a run interrupted by a signal is a run too, with
+    // its cancelled databases, whatever becomes of its output.
+    const QString id =
+        opcoes.guardar ? guardar(execucao, resumo, catalogo.pasta, QString(), inicio) : QString();
 
     // The summary only follows an output that is whole: after a failed write it would read
     // as a success.
@@ -723,8 +727,6 @@ int executar(const QStringList &argumentos)
         concluirSaida([&gravador]() { gravador.concluir(); }, destino);
     if (!gravador.avisoDiferenca().isEmpty())
         avisar(QStringLiteral("zamdados-sql: aviso: %1\n").arg(gravador.avisoDiferenca()));
-    const QString id =
-        opcoes.guardar ? guardar(execucao, resumo, catalogo.pasta, QString(), inicio) : QString();
     avisar(resumo.texto() + (id.isEmpty() ? QString() : QStringLiteral(" · guardada: ") + id) +
            u'\n');
     if (sinalRecebido)

@@ -1,4 +1,5 @@
 #include "catalog/uTZamDadosList.h"
+#include "execucao/armazemExecucoes.h"
 #include "support/arquivosTeste.h"
 #include "support/firebirdTeste.h"
 
@@ -646,7 +647,8 @@ private Q_SLOTS:
         QCOMPARE(guardadas.size(), 4);
         QVERIFY2(guardadas[0].startsWith(u"codigo;quando;bases;falhas;verificacao;sql"),
                  qPrintable(guardadas[0]));
-        QVERIFY2(guardadas[1].endsWith(QStringLiteral(";3;1;;") + sqlUltimo), qPrintable(guardadas[1]));
+        QVERIFY2(guardadas[1].endsWith(QStringLiteral(";3;1;;") + sqlUltimo),
+                 qPrintable(guardadas[1]));
 
         QCOMPARE(rodar(naPastaABC + QStringList{"--nao-guardar", sqlUltimo}, ambiente).status, 1);
         QCOMPARE(execucoesGuardadas(), guardadas);
@@ -661,6 +663,76 @@ private Q_SLOTS:
         QVERIFY(semGuardar.saida.startsWith(u"base;ULTIMO;erro\r\nA;7.4.2;\r\nB;7.5;\r\nC;;"));
         QVERIFY2(semGuardar.erros.contains(u"3 bases · 2 com resultado"),
                  qPrintable(semGuardar.erros));
+    }
+
+    // A stored run holds what the run gave: every value as the output wrote it, typed again
+    // by its field's type; a failure; a database stopped by the time limit.
+    void execucaoGuardadaComoASaida()
+    {
+        QTemporaryDir dados;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("XDG_DATA_HOME", dados.path());
+        const QString tipos = QStringLiteral(
+            "select cast(42 as integer) i, cast(-7000000000 as bigint) b, "
+            "cast(3.25 as numeric(9,2)) n, cast(1.5 as double precision) d, "
+            "cast('2024-01-31' as date) dt, cast('13:45:06' as time) t, "
+            "cast('2024-01-31 13:45:06' as timestamp) ts, true bo, cast('ção' as char(5)) c, "
+            "cast(null as varchar(5)) nulo, cast('' as varchar(5)) vazio, "
+            "cast('texto' as blob sub_type text) bl, (select count(*) from zamdef) z "
+            "from rdb$database");
+        const TSaidaProcesso r = rodar(naPasta({"-f", "jsonl", tipos}), ambiente);
+        QCOMPARE(r.status, 1);
+        const TArmazemExecucoes armazem(dados.path() + QStringLiteral("/ZamDados/execucoes"));
+        std::vector<TExecucaoGuardada> guardadas = armazem.listar();
+        QCOMPARE(guardadas.size(), std::size_t(1));
+        QCOMPARE(guardadas[0].pasta, FPasta.compartilhamento());
+        QCOMPARE(guardadas[0].sql, tipos);
+        QCOMPARE(guardadas[0].falhas, 1);
+        const TExecucao guardada = armazem.abrir(guardadas[0].id);
+        const TExecucao escrita = execucaoDeJsonl(r.saida, FPasta.compartilhamento(), tipos);
+        // The output lists the databases as they answered; the run, in the catalogue's order.
+        QCOMPARE(guardada.resultados().size(), escrita.resultados().size());
+        for (const TResultadoBase &e : escrita.resultados()) {
+            const auto g = std::find_if(guardada.resultados().begin(), guardada.resultados().end(),
+                                        [&e](const TResultadoBase &r) { return r.nome == e.nome; });
+            QVERIFY2(g != guardada.resultados().end(), qPrintable(e.nome));
+            QCOMPARE(g->campos, e.campos);
+            QCOMPARE(g->linhas, e.linhas);
+            QCOMPARE(g->erro, e.erro);
+        }
+        const TResultadoBase &alfa = guardada.resultados().front();
+        QCOMPARE(alfa.nome, QStringLiteral("Alfa"));
+        QVERIFY(alfa.linhas.at(0).at(9).isNull());
+        QVERIFY(!alfa.linhas.at(0).at(10).isNull());
+        const QVariantList esperados{qlonglong(42),
+                                     qlonglong(-7000000000),
+                                     3.25,
+                                     1.5,
+                                     QDate(2024, 1, 31),
+                                     QTime(13, 45, 6),
+                                     QDateTime(QDate(2024, 1, 31), QTime(13, 45, 6)),
+                                     true,
+                                     QStringLiteral("ção  "),
+                                     QVariant(),
+                                     QString(""),
+                                     QStringLiteral("texto"),
+                                     qlonglong(1)};
+        for (int campo = 0; campo < int(esperados.size()); ++campo)
+            QCOMPARE(guardada.valorTipado(alfa, 0, campo), esperados[campo]);
+        QVERIFY(guardada.resultados().back().falhou());
+
+        const TSaidaProcesso limite =
+            rodar(naPasta({"-t", "1", "-b", "beta", "-f", "csv", consultaLonga}), ambiente);
+        QCOMPARE(limite.status, 1);
+        guardadas = armazem.listar();
+        QCOMPARE(guardadas.size(), std::size_t(2));
+        const TResultadoBase beta = armazem.abrir(guardadas[0].id).resultados().front();
+        QCOMPARE(beta.nome, QStringLiteral("Beta"));
+        QCOMPARE(beta.erro,
+                 QStringLiteral("Tempo limite de 1 s esgotado; a consulta foi cancelada."));
+        QCOMPARE(
+            TServidorFirebirdTeste::instancia().aguardarBancosLivres(FPasta.compartilhamento()),
+            QStringList());
     }
 
     // Each rule of a check, holding and broken, with the exit status; a check file that is
@@ -800,7 +872,10 @@ private Q_SLOTS:
     {
         QFETCH(int, sinal);
         QFETCH(int, status);
-        QProcess *processo = iniciar(naPasta({"-f", "jsonl", consultaLonga}));
+        QTemporaryDir dados;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("XDG_DATA_HOME", dados.path());
+        QProcess *processo = iniciar(naPasta({"-f", "jsonl", consultaLonga}), ambiente);
         QVERIFY(processo->waitForStarted());
         const TServidorFirebirdTeste &servidor = TServidorFirebirdTeste::instancia();
         QTRY_COMPARE_WITH_TIMEOUT(servidor.bancosEmUso().filter(FPasta.compartilhamento()).size(),
@@ -819,6 +894,12 @@ private Q_SLOTS:
         for (const QString &linha : linhas)
             QVERIFY2(linha.contains(QStringLiteral("\"erro\":\"Cancelado\"")), qPrintable(linha));
         QCOMPARE(servidor.aguardarBancosLivres(FPasta.compartilhamento()), QStringList());
+        // The interrupted run is kept, its databases cancelled.
+        const TArmazemExecucoes armazem(dados.path() + QStringLiteral("/ZamDados/execucoes"));
+        const std::vector<TExecucaoGuardada> guardadas = armazem.listar();
+        QCOMPARE(guardadas.size(), std::size_t(1));
+        const TExecucao guardada = armazem.abrir(guardadas[0].id);
+        QCOMPARE(guardada.resumo(0).canceladas, 4);
     }
 
     // A server that stops answering (its process stopped) does not keep the program: a signal

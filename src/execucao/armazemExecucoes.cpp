@@ -106,7 +106,8 @@ QByteArray corpoDe(const TExecucao &execucao)
     // In the order they ended, so that reading them back in turn gives the same order.
     for (const int i : execucao.ordemDeChegada())
         escreverResultado(fluxo, execucao.resultados()[std::size_t(i)]);
-    return qCompress(corpo, 6);
+    // The fastest level: a run is stored at the end of every run, and is seldom read.
+    return qCompress(corpo, 1);
 }
 
 TExecucao execucaoDoCorpo(const QByteArray &comprimido, const TExecucaoGuardada &dados)

@@ -1,5 +1,6 @@
 #include "execucao/armazemExecucoes.h"
 #include "execucao/comparacaoExecucoes.h"
+#include "execucaoEscrita.h"
 #include "firebird/comandoZam.h"
 #include "platform/erros.h"
 
@@ -11,39 +12,6 @@
 namespace {
 
 const QString pasta = QStringLiteral("/srv/zam7");
-
-// A run written short: "NOME=rows" per database, rows apart by '|', values by ',', "~" for a
-// NULL, "!" before a failure's message; a database without '=' has not ended.
-TExecucao execucao(const QStringList &bases, const QString &sql = QStringLiteral("select 1"))
-{
-    QStringList nomes;
-    std::vector<TResultadoBase> resultados;
-    for (const QString &base : bases) {
-        const qsizetype igual = base.indexOf(u'=');
-        nomes << base.left(igual);
-        if (igual < 0)
-            continue;
-        TResultadoBase r;
-        r.indice = int(nomes.size() - 1);
-        const QString texto = base.mid(igual + 1);
-        if (texto.startsWith(u'!')) {
-            r.erro = texto.mid(1);
-            r.cancelada = r.erro == u"Cancelado";
-        } else {
-            r.campos = QStringList{"a", "b"};
-            r.tipos = {TTipoCampoZam::Inteiro, TTipoCampoZam::Texto};
-            for (const QString &linha : texto.split(u'|', Qt::SkipEmptyParts)) {
-                QStringList valores;
-                for (const QString &valor : linha.split(u','))
-                    valores << (valor == u"~" ? QString() : valor);
-                r.linhas.push_back(valores);
-            }
-        }
-        resultados.push_back(std::move(r));
-    }
-    return execucaoDeOutcomes(pasta, sql, QLocale(QLocale::Portuguese, QLocale::Brazil), nomes,
-                              std::move(resultados));
-}
 
 // Everything a stored run must give back, as one comparable text per database.
 QStringList descrever(const TExecucao &e)
@@ -107,9 +75,9 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const TArmazemExecucoes armazem(dir.path());
-        TExecucao original = execucao({"CLIENTE_A=1,x|~,|2,  ", "B=!Cancelado",
-                                       "vazia=", "C=!arithmetic exception\nlinha 2", "D"},
-                                      QStringLiteral("select a, b from t -- ç😀"));
+        TExecucao original = execucaoEscrita({"CLIENTE_A=1,x|~,|2,  ", "B=!Cancelado",
+                                              "vazia=", "C=!arithmetic exception\nlinha 2", "D"},
+                                             QStringLiteral("select a, b from t -- ç😀"));
         std::vector<TResultadoBase> tarde(1);
         tarde[0].indice = 4;
         tarde[0].campos = QStringList{"x"};
@@ -155,7 +123,7 @@ private Q_SLOTS:
             dados.pasta = i == 3 ? QStringLiteral("/outra") : pasta;
             dados.sql = i == 2 ? QStringLiteral("select 2") : QStringLiteral("select 1");
             dados.quando = inicio.addDays(i);
-            ids << armazem.guardar(dados, execucao({"A=1,x"}, dados.sql)).id;
+            ids << armazem.guardar(dados, execucaoEscrita({"A=1,x"}, dados.sql)).id;
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);
         QStringList listadas;
@@ -196,9 +164,9 @@ private Q_SLOTS:
         const TArmazemExecucoes armazem(dir.path());
         TExecucaoGuardada dados;
         dados.pasta = pasta;
-        const QString boa = armazem.guardar(dados, execucao({"A=1,x|2,y"})).id;
+        const QString boa = armazem.guardar(dados, execucaoEscrita({"A=1,x|2,y"})).id;
         dados.quando = QDateTime::currentDateTimeUtc().addSecs(60);
-        const QString ruim = armazem.guardar(dados, execucao({"A=1,x|2,y|3,z"})).id;
+        const QString ruim = armazem.guardar(dados, execucaoEscrita({"A=1,x|2,y|3,z"})).id;
         const QString arquivo = dir.path() + u'/' + ruim + TArmazemExecucoes::extensao;
         QFile f(arquivo);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -234,7 +202,7 @@ private Q_SLOTS:
         const TArmazemExecucoes armazem(dir.filePath("arquivo/execucoes"));
         TExecucaoGuardada dados;
         dados.pasta = pasta;
-        QVERIFY_THROWS_EXCEPTION(EZamErro, armazem.guardar(dados, execucao({"A=1,x"})));
+        QVERIFY_THROWS_EXCEPTION(EZamErro, armazem.guardar(dados, execucaoEscrita({"A=1,x"})));
         QVERIFY(armazem.listar().empty());
     }
 
@@ -269,16 +237,16 @@ private Q_SLOTS:
         QFETCH(QStringList, anterior);
         QFETCH(QStringList, atual);
         QFETCH(QStringList, esperado);
-        const TExecucao antes = execucao(anterior);
-        const TExecucao agora = execucao(atual);
+        const TExecucao antes = execucaoEscrita(anterior);
+        const TExecucao agora = execucaoEscrita(atual);
         QCOMPARE(descrever(compararExecucoes(antes, agora, false), antes, agora), esperado);
     }
 
     // The groups come in the order of what needs a look first.
     void gruposEmOrdem()
     {
-        const TExecucao antes = execucao({"A=1,x", "B=1,x", "C=1,x", "E=!x"});
-        const TExecucao agora = execucao({"A=1,x", "B=2,x", "C=!y", "D=1,x", "E=1,x"});
+        const TExecucao antes = execucaoEscrita({"A=1,x", "B=1,x", "C=1,x", "E=!x"});
+        const TExecucao agora = execucaoEscrita({"A=1,x", "B=2,x", "C=!y", "D=1,x", "E=1,x"});
         const auto grupos = gruposDaComparacao(compararExecucoes(antes, agora, false));
         QStringList nomes;
         for (const auto &[mudanca, bases] : grupos)

@@ -1,41 +1,12 @@
 #include "execucao/armazemExecucoes.h"
 #include "execucao/verificacao.h"
+#include "execucaoEscrita.h"
 #include "platform/erros.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-// A run written short: "NOME=rows" per database, rows apart by '|', values by ',', "~" for a
-// NULL, "!" before a failure's message.
-TExecucao execucao(const QStringList &bases)
-{
-    QStringList nomes;
-    std::vector<TResultadoBase> resultados;
-    for (const QString &base : bases) {
-        const qsizetype igual = base.indexOf(u'=');
-        nomes << base.left(igual);
-        TResultadoBase r;
-        r.indice = int(nomes.size() - 1);
-        const QString texto = base.mid(igual + 1);
-        if (texto.startsWith(u'!')) {
-            r.erro = texto.mid(1);
-        } else {
-            r.campos = QStringList{"versao", "b"};
-            for (const QString &linha : texto.split(u'|', Qt::SkipEmptyParts)) {
-                QStringList valores;
-                for (const QString &valor : linha.split(u','))
-                    valores << (valor == u"~" ? QString() : valor);
-                r.linhas.push_back(valores);
-            }
-        }
-        resultados.push_back(std::move(r));
-    }
-    return execucaoDeOutcomes(QStringLiteral("/srv/zam7"), QStringLiteral("select"),
-                              QLocale(QLocale::Portuguese, QLocale::Brazil), nomes,
-                              std::move(resultados));
-}
 
 QStringList descrever(const std::vector<TExcecaoVerificacao> &excecoes)
 {
@@ -208,9 +179,9 @@ private Q_SLOTS:
                            "select versao, b from zamdef")
                 .arg(regra),
             QStringLiteral("v.verificacao"));
-        const TExecucao execucaoAnterior = execucao(anterior);
+        const TExecucao execucaoAnterior = execucaoEscrita(anterior);
         const std::vector<TExcecaoVerificacao> excecoes = excecoesDaVerificacao(
-            v, execucao(bases), anterior.isEmpty() ? nullptr : &execucaoAnterior);
+            v, execucaoEscrita(bases), anterior.isEmpty() ? nullptr : &execucaoAnterior);
         QCOMPARE(descrever(excecoes), esperado);
     }
 };

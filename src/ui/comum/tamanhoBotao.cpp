@@ -6,10 +6,11 @@
 
 namespace {
 
-// The caption's text with the margins the style keeps around it. A push button's own size
-// hint is never narrower than the width some styles give any button with a caption (Fusion
-// gives 80 pixels, more than the design's 75), so the style is asked about the text's size
-// with the caption left out of the option: it adds its margins and frame only.
+// The caption's text with the margins the style keeps around it: a tool button's own size
+// hint. A push button's hint is also never narrower than the width some styles give any
+// button with a caption (Fusion gives 80 pixels, more than the design's 75), so the style is
+// asked about the text's size with the caption left out of the option: it adds its margins
+// and frame only.
 QSize tamanhoDoTexto(const QAbstractButton &botao)
 {
     const auto *comum = qobject_cast<const QPushButton *>(&botao);

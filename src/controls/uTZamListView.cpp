@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QStyledItemDelegate>
 #include <utility>
 
 // ---------------------------------------------------------------------------------------------
@@ -29,6 +30,31 @@ void TZamColParam::Restaurar(TZamListView *lv) const
     lv->setColumnWidth(FCol, width);
     lv->setColumnAutoSize(FCol, autoSize);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Row height
+
+// The text's own size hint is exactly one line high, so the lowest pixels of g, j, p, q and _
+// fall on the row's last line, under the grid line, and accents over capitals may rise above
+// the line. Every row is given at least the height of a line of the list's font, bold or
+// not, with the style's margin above and below; measured once per change of font or style.
+class TZamListView::TDelegadoLinhas : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setAlturaMinima(int altura) { FAlturaMinima = altura; }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize tamanho = QStyledItemDelegate::sizeHint(option, index);
+        tamanho.setHeight(std::max(tamanho.height(), FAlturaMinima));
+        return tamanho;
+    }
+
+private:
+    int FAlturaMinima = 0;
+};
 
 // ---------------------------------------------------------------------------------------------
 // TZamListView
@@ -79,8 +105,10 @@ private:
 TZamListView::TZamListView(QWidget *parent)
     : QTreeView(parent)
     , FModelo(new TZamListModel(this))
+    , FDelegado(new TDelegadoLinhas(this))
 {
     setModel(FModelo);
+    setItemDelegate(FDelegado);
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setItemsExpandable(true);
@@ -112,9 +140,20 @@ TZamListView::TZamListView(QWidget *parent)
 
 TZamListView::~TZamListView() = default;
 
+void TZamListView::medirLinhas()
+{
+    QFont negrito = font();
+    negrito.setBold(true);
+    const int texto = std::max(fontMetrics().height(), QFontMetrics(negrito).height());
+    // The room the style keeps around an item's focus frame.
+    const int margem = style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, this);
+    FDelegado->setAlturaMinima(texto + 2 * margem);
+}
+
 void TZamListView::ligarModelo()
 {
     FModelo->setFonte(font());
+    medirLinhas();
     FModelo->OnFonteDaLinha = [this](int linha, QFont &fonte) {
         if (OnCustomDrawItem)
             OnCustomDrawItem(linha, fonte);
@@ -675,7 +714,11 @@ bool TZamListView::event(QEvent *e)
         if (tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab)
             FBusca->encerrar();
     } else if (e->type() == QEvent::FontChange) {
+        // Before the tree lays its rows out again for the new font.
         FModelo->setFonte(font());
+        medirLinhas();
+    } else if (e->type() == QEvent::StyleChange) {
+        medirLinhas();
     }
     return QTreeView::event(e);
 }

@@ -184,10 +184,14 @@ protected:
                  const QModelIndex &index) const override;
 
 private:
+    class TDelegadoLinhas;
+
     TZamListaDados &dados();
     const TZamListaDados &dados() const;
     bool resetAberto() const;
     void ligarModelo();
+    // The rows' height for the font and style of the moment.
+    void medirLinhas();
 
     void cliqueNoCabecalho(int coluna) noexcept;
     void relatarErro(const std::exception &e) noexcept;
@@ -212,6 +216,7 @@ private:
                        const QModelIndex &index) const;
 
     TZamListModel *FModelo = nullptr;
+    TDelegadoLinhas *FDelegado = nullptr;
     std::unique_ptr<TBuscaDigitada> FBusca;
     TZamColParamArray FArrayColParam;
 

@@ -8,6 +8,7 @@
 #include "sql/execucaoSql.h"
 #include "sql/painelDiferencas.h"
 #include "ui/comum/dialogos.h"
+#include "ui/comum/tamanhoBotao.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -130,28 +131,23 @@ TForm2::TForm2(QWidget *AOwner)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     btnExecutarSql = new QPushButton(QStringLiteral("Executar"));
     btnExecutarSql->setObjectName(QStringLiteral("btnExecutarSql"));
-    btnExecutarSql->setFixedSize(75, 25);
     // Enter belongs to the SQL box.
     btnExecutarSql->setAutoDefault(false);
     btnCancelar = new QPushButton(QStringLiteral("Cancelar"));
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    btnCancelar->setFixedSize(75, 25);
     btnCancelar->setAutoDefault(false);
     btnCancelar->setEnabled(false);
     btnExportar = new QPushButton(QStringLiteral("Exportar…"));
     btnExportar->setObjectName(QStringLiteral("btnExportar"));
-    btnExportar->setFixedSize(75, 25);
     btnExportar->setAutoDefault(false);
     btnExportar->setEnabled(false);
     btnRepetir = new QPushButton(QStringLiteral("Repetir nas que falharam"));
     btnRepetir->setObjectName(QStringLiteral("btnRepetir"));
-    btnRepetir->setFixedSize(150, 25);
     btnRepetir->setAutoDefault(false);
     btnRepetir->setEnabled(false);
     btnHistorico = new QToolButton;
     btnHistorico->setObjectName(QStringLiteral("btnHistorico"));
     btnHistorico->setText(QStringLiteral("Histórico"));
-    btnHistorico->setFixedSize(75, 25);
     btnHistorico->setPopupMode(QToolButton::InstantPopup);
     mnHistorico = new QMenu(btnHistorico);
     mnHistorico->setObjectName(QStringLiteral("mnHistorico"));
@@ -246,6 +242,8 @@ TForm2::TForm2(QWidget *AOwner)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Splitter1);
+    // Now that they are in the window, in its font.
+    ajustarBotoes();
 
     // The size this user left the window at, within the screen it opens on.
     const QScreen *tela = AOwner ? AOwner->screen() : QGuiApplication::primaryScreen();
@@ -650,6 +648,25 @@ void TForm2::btnCancelarClick()
     FMotor.cancelar();
     btnCancelar->setEnabled(false);
     mostrarProgresso();
+}
+
+void TForm2::ajustarBotoes()
+{
+    const QSize botao(75, 25);
+    for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{btnExecutarSql, btnCancelar,
+                                                                       btnExportar, btnHistorico})
+        b->setFixedSize(tamanhoPeloTexto(*b, botao));
+    btnRepetir->setFixedSize(tamanhoPeloTexto(*btnRepetir, QSize(150, 25)));
+}
+
+void TForm2::changeEvent(QEvent *evento)
+{
+    QDialog::changeEvent(evento);
+    // The buttons have the new font or style by now: the window hears of it after them. The
+    // window's own font is set before its buttons are made.
+    const bool feitos = btnHistorico != nullptr;
+    if (feitos && (evento->type() == QEvent::FontChange || evento->type() == QEvent::StyleChange))
+        ajustarBotoes();
 }
 
 void TForm2::keyPressEvent(QKeyEvent *evento)

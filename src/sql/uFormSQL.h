@@ -130,6 +130,7 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
+    void changeEvent(QEvent *evento) override;
     void done(int resultado) override;
 
 private:
@@ -137,6 +138,9 @@ private:
     class TSaida;
     // The progress: one line, cut short when it does not fit.
     class TRotuloUmaLinha;
+    // The bar's buttons at the design's size, or larger as their captions need in the font
+    // of the moment.
+    void ajustarBotoes();
     void aoIniciarBase(const TResultadoBase &resultado);
     void aoConcluirBases(std::vector<TResultadoBase> &lote);
     void aoConcluirExecucao(const TResumoExecucao &resumo);

@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cstdlib>
 #include <set>
 #include <stdexcept>
 
@@ -174,6 +176,43 @@ bool desenhaNaColuna(TZamListView &lista, const QModelIndex &index, int coluna)
     return false;
 }
 
+// The rows of image, within area, that hold ink of a dark text: grey pixels darker than mid
+// grey. Coloured marks, such as a focus frame, and light grid lines are not ink.
+int linhasDeTinta(const QImage &imagem, const QRect &area)
+{
+    int primeira = -1;
+    int ultima = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor cor = imagem.pixelColor(x, y);
+            const bool cinza =
+                std::abs(cor.red() - cor.blue()) < 16 && std::abs(cor.red() - cor.green()) < 16;
+            if (cinza && qGray(cor.rgb()) < 128) {
+                if (primeira < 0)
+                    primeira = y;
+                ultima = y;
+                break;
+            }
+        }
+    }
+    return primeira < 0 ? 0 : ultima - primeira + 1;
+}
+
+// The rows of ink of texto in fonte, drawn alone with room all around it.
+int linhasDeTintaSozinho(const QString &texto, const QFont &fonte)
+{
+    const QFontMetrics medidas(fonte);
+    QImage imagem(medidas.horizontalAdvance(texto) + 20, 3 * medidas.height(),
+                  QImage::Format_ARGB32_Premultiplied);
+    imagem.fill(Qt::white);
+    QPainter pintor(&imagem);
+    pintor.setFont(fonte);
+    pintor.setPen(Qt::black);
+    pintor.drawText(10, medidas.height() + medidas.ascent(), texto);
+    pintor.end();
+    return linhasDeTinta(imagem, imagem.rect());
+}
+
 } // namespace
 
 class TestControls : public QObject
@@ -218,6 +257,8 @@ private Q_SLOTS:
     void visaoPorGrupos();
     void gruposRecolhidos();
     void gruposMudamSemReset();
+    void linhasComOTextoInteiro_data();
+    void linhasComOTextoInteiro();
 
     void chaveOrdenacao_data();
     void chaveOrdenacao();
@@ -1183,6 +1224,63 @@ void TestControls::gruposMudamSemReset()
     QCOMPARE(modelo->rowCount(), 2);
     lista.addGroup({50, "G50", {}, {}, true, false});
     QCOMPARE(cabecalhos(), QStringList({"G0", "G2", "G50"}));
+}
+
+// Every row shows its text whole at any size of the list's font, a group header (drawn bold)
+// and a row drawn bold included: no pixel of the letters that hang below the line (g, j, p,
+// q, _, Ç) nor of the accents over capitals is cut by the row or covered by its grid line.
+void TestControls::linhasComOTextoInteiro_data()
+{
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("8 pixels") << 8;
+    QTest::newRow("10 pixels") << 10;
+    QTest::newRow("11 pixels, the SQL window's") << 11;
+    QTest::newRow("15 pixels") << 15;
+    QTest::newRow("24 pixels") << 24;
+    QTest::newRow("37 pixels") << 37;
+}
+
+void TestControls::linhasComOTextoInteiro()
+{
+    QFETCH(int, pixels);
+    const QString cabecalho = QStringLiteral("ZAM_DADOS_gjpq ÁÉÇ");
+    const QString legenda = QStringLiteral("Ágjpq_Ç");
+    TZamListView lista;
+    QFont fonte = lista.font();
+    fonte.setPixelSize(pixels);
+    lista.setFont(fonte);
+    QFont negrito = fonte;
+    negrito.setBold(true);
+    lista.addColumn({QStringLiteral("C0"), 600, false, Qt::AlignLeft});
+    const int g = lista.addGroup({-1, cabecalho, {}, {}, false, false});
+    lista.addItem(linha(legenda, {}, g));
+    lista.addItem(linha(legenda, {}, g));
+    lista.setGroupView(true);
+    // No focus frame over the rows.
+    lista.setFocusPolicy(Qt::NoFocus);
+    lista.resize(700, 400);
+    lista.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&lista));
+
+    const QRect linhaGrupo = lista.visualRect(lista.model()->index(0, 0));
+    QVERIFY2(linhaGrupo.height() >= QFontMetrics(negrito).height(),
+             qPrintable(QString::number(linhaGrupo.height())));
+    QImage imagem = lista.viewport()->grab().toImage();
+    // The header's text, right of the branch mark.
+    const QRect textoGrupo(lista.indentation(), linhaGrupo.top(),
+                           imagem.width() - lista.indentation(), linhaGrupo.height());
+    QCOMPARE(linhasDeTinta(imagem, textoGrupo), linhasDeTintaSozinho(cabecalho, negrito));
+    QCOMPARE(linhasDeTinta(imagem, lista.visualRect(lista.indiceDaLinha(0))),
+             linhasDeTintaSozinho(legenda, fonte));
+
+    // Without groups, a row drawn bold below one drawn in the list's font.
+    lista.OnCustomDrawItem = [](int row, QFont &f) { f.setBold(row == 1); };
+    lista.setGroupView(false);
+    imagem = lista.viewport()->grab().toImage();
+    QCOMPARE(linhasDeTinta(imagem, lista.visualRect(lista.indiceDaLinha(0))),
+             linhasDeTintaSozinho(legenda, fonte));
+    QCOMPARE(linhasDeTinta(imagem, lista.visualRect(lista.indiceDaLinha(1))),
+             linhasDeTintaSozinho(legenda, negrito));
 }
 
 // --- sort keys -------------------------------------------------------------------------------

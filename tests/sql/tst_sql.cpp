@@ -7,6 +7,7 @@
 #include "sql/historicoSql.h"
 #include "sql/preferenciasSql.h"
 #include "sql/uFormSQL.h"
+#include "support/botoesTeste.h"
 #include "support/dialogosRoteirizados.h"
 #include "support/firebirdTeste.h"
 
@@ -459,6 +460,29 @@ private Q_SLOTS:
         QVERIFY(barra->rect().contains(agrupamento->geometry()));
         QCOMPARE(agrupamento->geometry().right(), barra->width() - 1 - 8);
         QVERIFY(agrupamento->x() > historico->geometry().right());
+    }
+
+    // The buttons of the bar show their captions whole in the window's font, whatever its
+    // size; at the window's own font they keep the size of the design (see abertura).
+    void botoesInteiros_data()
+    {
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("the window's own font") << 0;
+        QTest::newRow("15 pixels") << 15;
+        QTest::newRow("20 pixels") << 20;
+    }
+    void botoesInteiros()
+    {
+        QFETCH(int, pixels);
+        TJanelaSql j({});
+        if (pixels > 0) {
+            QFont fonte = j.janela->font();
+            fonte.setPixelSize(pixels);
+            j.janela->setFont(fonte);
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(j.janela));
+        const QStringList cortados = botoesCortados(*j.janela);
+        QVERIFY2(cortados.isEmpty(), qPrintable(cortados.join(QStringLiteral("; "))));
     }
 
     // The grouping and the size the window had when it was closed are the ones it opens with

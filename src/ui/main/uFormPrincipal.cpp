@@ -11,6 +11,7 @@
 #include "sql/copiaTabulada.h"
 #include "sql/uFormSQL.h"
 #include "ui/comum/dialogos.h"
+#include "ui/comum/tamanhoBotao.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -38,6 +39,8 @@ const QString tituloCaminho = QStringLiteral("Caminho ZAM_DADOS");
 // The window is laid out for this client width; controls anchored to the right move by
 // what the window is wider.
 constexpr int larguraDesenho = 599;
+// The buttons' size in the design, the least they are given.
+constexpr QSize tamanhoBotao(75, 25);
 
 bool ehBrancoOuControle(QChar c)
 {
@@ -65,8 +68,17 @@ QPushButton *criarBotao(QWidget *pai, const char *nome, const QString &texto, in
 {
     auto *botao = new QPushButton(texto, pai);
     botao->setObjectName(QString::fromLatin1(nome));
-    botao->setGeometry(x, y, 75, 25);
+    botao->setGeometry(QRect(QPoint(x, y), tamanhoBotao));
     return botao;
+}
+
+// Gives the button the size its caption needs, with its right edge at direita, and returns
+// its left edge: a button anchored to the right grows to the left.
+int alinharADireita(QAbstractButton *botao, int direita, int y)
+{
+    const QSize tamanho = tamanhoPeloTexto(*botao, tamanhoBotao);
+    botao->setGeometry(direita - tamanho.width() + 1, y, tamanho.width(), tamanho.height());
+    return botao->x();
 }
 
 } // namespace
@@ -185,7 +197,7 @@ void TForm1::criarControles()
     btnOpcoes = new QToolButton(FPainelBase);
     btnOpcoes->setObjectName(QStringLiteral("btnOpcoes"));
     btnOpcoes->setText(QStringLiteral("Opções"));
-    btnOpcoes->setGeometry(15, 9, 75, 25);
+    btnOpcoes->setGeometry(QRect(QPoint(15, 9), tamanhoBotao));
     // The button does nothing but open its menu: a click anywhere on it, or Space, opens it.
     btnOpcoes->setPopupMode(QToolButton::InstantPopup);
     ZamLabelLink1 = new TZamLabelLink(FPainelBase);
@@ -290,20 +302,57 @@ void TForm1::criarMenu()
 
 void TForm1::posicionarAncorados()
 {
+    // Places of the design, moved by what the window is wider. A button whose caption needs
+    // more than the design's size grows to the left, and what is left of it gives way; what is
+    // below it moves down, and its panel grows, keeping the design's margins.
     const int dx = width() - larguraDesenho;
-    btnAtualizar->move(501 + dx, 8);
-    ComboBox1->resize(482 + dx, ComboBox1->height());
+    posicionarTopo(dx);
+    posicionarBase(dx);
+}
+
+void TForm1::posicionarTopo(int dx)
+{
+    const int atualizar = alinharADireita(btnAtualizar, 575 + dx, 8);
+    ComboBox1->resize(atualizar - 6 - ComboBox1->x(), ComboBox1->height());
+    Edit1->move(Edit1->x(), std::max(37, btnAtualizar->geometry().bottom() + 5));
     Edit1->resize(563 + dx, Edit1->height());
-    ZamLabelLink1->move(FLinkX + dx, 15);
-    btnEntrar->move(341 + dx, 9);
-    btnUltimaBase->move(422 + dx, 9);
-    btnCancelar->move(503 + dx, 9);
+    FPainelTopo->setFixedHeight(std::max(70, Edit1->geometry().bottom() + 13));
+}
+
+void TForm1::posicionarBase(int dx)
+{
+    btnOpcoes->resize(tamanhoPeloTexto(*btnOpcoes, tamanhoBotao));
+    const int cancelar = alinharADireita(btnCancelar, 577 + dx, 9);
+    const int ultimaBase = alinharADireita(btnUltimaBase, cancelar - 7, 9);
+    const int entrar = alinharADireita(btnEntrar, ultimaBase - 7, 9);
+    // The link moves left as much as the first button shown right of it did, and further
+    // when its own text grew wider, so that 3 pixels stay between them.
+    const int primeiro = btnEntrar->isHidden() ? ultimaBase : entrar;
+    const int desvio = (btnEntrar->isHidden() ? 422 : 341) + dx - primeiro;
+    ZamLabelLink1->move(std::min(FLinkX + dx - desvio, primeiro - 3 - ZamLabelLink1->width()), 15);
+    int baixo = 0;
+    for (const QWidget *botao :
+         std::initializer_list<QWidget *>{btnOpcoes, btnEntrar, btnUltimaBase, btnCancelar})
+        baixo = std::max(baixo, botao->geometry().bottom());
+    FPainelBase->setFixedHeight(std::max(41, baixo + 8));
 }
 
 void TForm1::resizeEvent(QResizeEvent *evento)
 {
     QDialog::resizeEvent(evento);
     posicionarAncorados();
+}
+
+void TForm1::changeEvent(QEvent *evento)
+{
+    QDialog::changeEvent(evento);
+    // The children have the new font or style by now: the window hears of it after them.
+    // The window's own font is set before its controls are made.
+    const bool feitos = btnCancelar != nullptr;
+    if (feitos && (evento->type() == QEvent::FontChange || evento->type() == QEvent::StyleChange)) {
+        ZamLabelLink1->adjustSize();
+        posicionarAncorados();
+    }
 }
 
 // ---- start-up ----
@@ -604,8 +653,8 @@ void TForm1::Edit1Change()
 void TForm1::mostrarEntrar()
 {
     FLinkX = 300;
-    posicionarAncorados();
     btnEntrar->setVisible(true);
+    posicionarAncorados();
     btnUltimaBase->setDefault(false);
     btnEntrar->setDefault(true);
 }

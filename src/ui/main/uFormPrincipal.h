@@ -122,6 +122,7 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
     void showEvent(QShowEvent *evento) override;
     void resizeEvent(QResizeEvent *evento) override;
+    void changeEvent(QEvent *evento) override;
 
 private:
     void criarControles();
@@ -147,6 +148,8 @@ private:
     int linhaDaUltimaBase() const;
     void selecionarLinhaDoCombo(int linha);
     void posicionarAncorados();
+    void posicionarTopo(int dx);
+    void posicionarBase(int dx);
     // The folder of a database of the data folder shown.
     QString pastaDaBase(const QString &nome) const;
     // Selects the first row when none is; fails on an empty list. Returns the selected row.

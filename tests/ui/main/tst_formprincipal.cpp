@@ -1,5 +1,6 @@
 #include "controls/uTZamListView.h"
 #include "support/arquivosTeste.h"
+#include "support/botoesTeste.h"
 #include "support/dialogosRoteirizados.h"
 #include "support/zam7/registroZam7.h"
 #include "ui/main/iconePrograma.h"
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void cleanup() { limpar(); }
 
     void janelaEMenu();
+    void botoesComOTextoInteiro_data();
+    void botoesComOTextoInteiro();
     void pastaInicial_data();
     void pastaInicial();
     void primeiraExecucao_data();
@@ -116,6 +119,66 @@ void TestFormPrincipal::janelaEMenu()
     // The labels are display only: no action carries a live shortcut.
     for (const QAction *acao : menu->actions())
         QVERIFY(acao->shortcut().isEmpty());
+}
+
+// The buttons show their captions whole in the window's font, whatever its size (a font given
+// in points grows with the screen's resolution). At the font of the design they keep their
+// 75 by 25 pixels and their places; at any font they stay apart, clear of the link beside
+// them, and within their panels.
+void TestFormPrincipal::botoesComOTextoInteiro_data()
+{
+    QTest::addColumn<int>("pontos");
+    QTest::newRow("the window's own font") << 0;
+    QTest::newRow("12 points") << 12;
+    QTest::newRow("16 points") << 16;
+}
+
+void TestFormPrincipal::botoesComOTextoInteiro()
+{
+    QFETCH(int, pontos);
+    TForm1 &form = abrir();
+    // A filter shows the Entrar button too.
+    filtroEdit()->setText("a");
+    QVERIFY(botao("btnEntrar")->isVisible());
+    if (pontos > 0) {
+        QFont fonte = form.font();
+        fonte.setPointSize(pontos);
+        form.setFont(fonte);
+    }
+    const QStringList cortados = botoesCortados(form);
+    QVERIFY2(cortados.isEmpty(), qPrintable(cortados.join(QStringLiteral("; "))));
+
+    QWidgetList partes;
+    for (const char *nome : {"btnAtualizar", "btnOpcoes", "ZamLabelLink1", "btnEntrar",
+                             "btnUltimaBase", "btnCancelar"})
+        partes << form.findChild<QWidget *>(nome);
+    if (pontos == 0) {
+        QStringList lugares;
+        for (const QWidget *parte : std::as_const(partes)) {
+            if (parte->inherits("QAbstractButton"))
+                lugares << QStringLiteral("%1 %2,%3 %4x%5")
+                               .arg(parte->objectName())
+                               .arg(parte->x())
+                               .arg(parte->y())
+                               .arg(parte->width())
+                               .arg(parte->height());
+        }
+        QCOMPARE(lugares, QStringList({"btnAtualizar 501,8 75x25", "btnOpcoes 15,9 75x25",
+                                       "btnEntrar 341,9 75x25", "btnUltimaBase 422,9 75x25",
+                                       "btnCancelar 503,9 75x25"}));
+    }
+    for (const QWidget *parte : std::as_const(partes)) {
+        QVERIFY2(parte->parentWidget()->rect().contains(parte->geometry()),
+                 qPrintable(parte->objectName()));
+        for (const QWidget *outra : std::as_const(partes)) {
+            if (outra != parte && outra->parentWidget() == parte->parentWidget())
+                QVERIFY2(!parte->geometry().intersects(outra->geometry()),
+                         qPrintable(parte->objectName() + " over " + outra->objectName()));
+        }
+    }
+    // The path box ends left of the Atualizar button, the filter box starts below it.
+    QVERIFY(combo()->geometry().right() < botao("btnAtualizar")->x());
+    QVERIFY(filtroEdit()->y() > botao("btnAtualizar")->geometry().bottom());
 }
 
 void TestFormPrincipal::pastaInicial_data()

@@ -32,7 +32,12 @@ QString TListaExecucoes::dataDe(const QDateTime &quando)
 
 QStringList TListaExecucoes::celulas(const TExecucaoGuardada &execucao)
 {
-    return {dataDe(execucao.quando), execucao.sql.simplified(), QString::number(execucao.bases),
+    // A check's runs are told from the others of the same text.
+    const QString texto =
+        execucao.verificacao.isEmpty()
+            ? execucao.sql.simplified()
+            : QStringLiteral("[%1] %2").arg(execucao.verificacao, execucao.sql.simplified());
+    return {dataDe(execucao.quando), texto, QString::number(execucao.bases),
             QString::number(execucao.falhas)};
 }
 

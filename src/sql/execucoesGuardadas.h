@@ -27,8 +27,8 @@ public:
     }
     const std::vector<TExecucaoGuardada> &execucoes() const { return FExecucoes; }
 
-    // The cells of a run's line: when (local time, "dd/MM/yyyy hh:mm"), the text on one line,
-    // the databases and the failures.
+    // The cells of a run's line: when (local time, "dd/MM/yyyy hh:mm"), the text on one line
+    // (after "[name]" for a check's run), the databases and the failures.
     static QStringList celulas(const TExecucaoGuardada &execucao);
     // "13/12/2026 09:15": a stored run's date as the window shows it, in local time.
     static QString dataDe(const QDateTime &quando);

@@ -64,6 +64,8 @@ TFormExecucoes::TFormExecucoes(std::vector<TExecucaoGuardada> execucoes, const Q
 
     auto *botoes = new QHBoxLayout;
     botoes->addWidget(lblAvisos, 1);
+    // The buttons keep their size whether the warning shows or not.
+    botoes->addStretch(1);
     botoes->addWidget(btnAbrir);
     botoes->addWidget(btnCompararCom);
     botoes->addWidget(btnFechar);

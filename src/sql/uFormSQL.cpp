@@ -254,6 +254,9 @@ TForm2::TForm2(QWidget *AOwner)
     acVerificacoes = mnExecucoes->addAction(QStringLiteral("Verificações…"));
     acVerificacoes->setObjectName(QStringLiteral("acVerificacoes"));
     btnExecucoes->setMenu(mnExecucoes);
+    // Room for the menu's arrow beside the text.
+    btnExecucoes->setMinimumWidth(
+        btnExecucoes->fontMetrics().horizontalAdvance(btnExecucoes->text()) + 24);
     auto *rodape = new QWidget;
     rodape->setObjectName(QStringLiteral("pnRodape"));
     auto *layoutRodape = new QHBoxLayout(rodape);
@@ -846,7 +849,15 @@ void TForm2::mostrarProgresso()
 {
     if (!FMotor.emExecucao())
         return;
+    // Which check runs, of how many, when checks run.
+    const QString verificacao =
+        FVerificacaoAtual ? QStringLiteral("%1 (%2 de %3) · ")
+                                .arg(FVerificacaoAtual->nome)
+                                .arg(FVerificacoesFeitas.size() + 1)
+                                .arg(FVerificacoesFeitas.size() + 1 + FFilaVerificacoes.size())
+                          : QString();
     lblProgresso->setTextoInteiro(
+        verificacao +
         QStringLiteral("%1 de %2 bases · %3 falhas · %4 s%5")
             .arg(FMotor.concluidas())
             .arg(FMotor.total())

@@ -72,11 +72,25 @@ private Q_SLOTS:
         QCOMPARE(ids(lista), esperados);
     }
 
+    void celulas_data()
+    {
+        QTest::addColumn<QString>("verificacao");
+        QTest::addColumn<QStringList>("esperadas");
+        // 09:15 UTC is 06:15 in São Paulo.
+        QTest::newRow("a run") << ""
+                               << QStringList{"13/12/2026 06:15", "select ultimo from zamdef", "10",
+                                              "2"};
+        QTest::newRow("a check's run")
+            << "Versão"
+            << QStringList{"13/12/2026 06:15", "[Versão] select ultimo from zamdef", "10", "2"};
+    }
     void celulas()
     {
-        // 09:15 UTC is 06:15 in São Paulo.
-        QCOMPARE(TListaExecucoes::celulas(guardadas().front()),
-                 QStringList({"13/12/2026 06:15", "select ultimo from zamdef", "10", "2"}));
+        QFETCH(QString, verificacao);
+        QFETCH(QStringList, esperadas);
+        TExecucaoGuardada execucao = guardadas().front();
+        execucao.verificacao = verificacao;
+        QCOMPARE(TListaExecucoes::celulas(execucao), esperadas);
     }
 
     void nomeDeArquivo_data()

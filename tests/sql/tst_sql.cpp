@@ -2443,6 +2443,57 @@ private Q_SLOTS:
                  false);
         QVERIFY(dialogos.chamadas.empty());
     }
+
+    // Cancelling stops the check that runs, which ends with its databases cancelled as its
+    // exceptions, and the checks not begun; closing the window does the same and starts
+    // nothing more.
+    void verificacoesInterrompidas_data()
+    {
+        QTest::addColumn<bool>("fechar");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("window closed") << true;
+    }
+    void verificacoesInterrompidas()
+    {
+        QFETCH(bool, fechar);
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        TJanelaSql j(bases({"Alfa", "Gama"}));
+        QSignalSpy concluidas(j.janela.data(), &TForm2::verificacoesConcluidas);
+        QSignalSpy guardadas(j.janela.data(), &TForm2::execucaoGuardada);
+        QSignalSpy execucoes(j.janela.data(), &TForm2::execucaoConcluida);
+        TVerificacao demorada;
+        demorada.nome = QStringLiteral("Demorada");
+        demorada.regra = TRegraVerificacao::SemLinhas;
+        demorada.sql = sqlDemorado;
+        TVerificacao outra = demorada;
+        outra.nome = QStringLiteral("Outra");
+        j.janela->executarVerificacoes({demorada, outra});
+        QTest::qWait(300);
+        auto *progresso = j.janela->findChild<QLabel *>("lblProgresso");
+        QVERIFY2(
+            progresso->toolTip().startsWith(QStringLiteral("Demorada (1 de 2) · 0 de 2 bases")),
+            qPrintable(progresso->toolTip()));
+        if (fechar)
+            j.fechar();
+        else
+            QTest::mouseClick(j.janela->findChild<QPushButton *>("btnCancelar"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(execucoes.count(), 1, tempoExecucao);
+        QTRY_COMPARE(guardadas.count(), 1);
+        QVERIFY(j.aguardar());
+        QTRY_COMPARE(concluidas.count(), 1);
+        // Time for a next check to start, were one to start.
+        QTest::qWait(200);
+        QCOMPARE(execucoes.count(), 1);
+        QCOMPARE(TMotorExecucao::execucoesEmAndamento(), 0);
+        QCOMPARE(gruposELegendas(*j.lista()), QStringList{"Demorada: 2 exceções|Alfa,Gama"});
+        const std::vector<TExecucaoGuardada> feitas =
+            TArmazemExecucoes().listar(FPasta.compartilhamento());
+        QCOMPARE(feitas.size(), std::size_t(1));
+        QCOMPARE(feitas[0].verificacao, QStringLiteral("Demorada"));
+        QCOMPARE(feitas[0].falhas, 2);
+        QVERIFY(dialogos.chamadas.empty());
+    }
 };
 
 QTEST_MAIN(TstSql)

@@ -1994,9 +1994,17 @@ private Q_SLOTS:
         QVERIFY(j.aguardar());
         QTRY_COMPARE(guardadas.count(), 2);
         j.agrupamento()->setCurrentIndex(agrupar);
+        // A file of the store that is no stored run is left out, and said so.
+        QFile estranho(TArmazemExecucoes::pastaPadrao() + "/20000101T000000000-1" +
+                       TArmazemExecucoes::extensao);
+        QVERIFY(estranho.open(QIODevice::WriteOnly));
+        estranho.write("não é uma execução\n");
+        estranho.close();
         j.janela->findChild<QAction *>("acExecucoes")->trigger();
         auto *dialogo = j.janela->findChild<TFormExecucoes *>("FormExecucoes");
         QVERIFY(dialogo && dialogo->isVisible());
+        QCOMPARE(dialogo->findChild<QLabel *>("lblAvisos")->text(),
+                 QStringLiteral("1 execução guardada não pôde ser lida e foi ignorada."));
         auto *tabela = dialogo->findChild<QTableWidget *>("tbExecucoes");
         QCOMPARE(tabela->rowCount(), 2);
         // Newest first: the second run.
@@ -2033,6 +2041,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(j.lista()->count() > 0, true);
         QCOMPARE(TArmazemExecucoes().listar().size(), std::size_t(2));
+        QVERIFY(!j.janela->findChild<QLabel *>("lblResumo")->text().contains(u"não guardada"));
         QCOMPARE(guardadas.count(), 2);
         // The failures' box of a run by database, and nothing else.
         for (const TChamadaDialogo &chamada : dialogos.chamadas)
@@ -2493,6 +2502,36 @@ private Q_SLOTS:
         QCOMPARE(feitas[0].verificacao, QStringLiteral("Demorada"));
         QCOMPARE(feitas[0].falhas, 2);
         QVERIFY(dialogos.chamadas.empty());
+    }
+
+    // A check file that is wrong is refused, naming it and its line, and nothing runs.
+    void verificacaoMalformada()
+    {
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        QVERIFY(QDir().mkpath(TVerificacao::pastaPadrao()));
+        QFile arquivo(TVerificacao::pastaPadrao() + QStringLiteral("/ruim.verificacao"));
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write("[verificacao]\nnome = Ruim\nregra = quase\n[sql]\nselect 1 from "
+                      "rdb$database\n");
+        arquivo.close();
+        TJanelaSql j(bases({"Alfa"}));
+        QSignalSpy execucoes(j.janela.data(), &TForm2::execucaoConcluida);
+        j.janela->findChild<QAction *>("acVerificacoes")->trigger();
+        QCOMPARE(dialogos.chamadas.size(), std::size_t(1));
+        QCOMPARE(dialogos.chamadas[0].icone, TIconeDialogo::Erro);
+        QVERIFY2(dialogos.chamadas[0].texto.contains(QStringLiteral("ruim.verificacao")) &&
+                     dialogos.chamadas[0].texto.contains(u'3'),
+                 qPrintable(dialogos.chamadas[0].texto));
+        QVERIFY(j.botao()->isEnabled());
+        QTest::qWait(100);
+        QCOMPARE(execucoes.count(), 0);
+        // No folder of checks at all: it says where they are looked for.
+        QVERIFY(QDir(TVerificacao::pastaPadrao()).removeRecursively());
+        j.janela->findChild<QAction *>("acVerificacoes")->trigger();
+        QCOMPARE(dialogos.chamadas.size(), std::size_t(2));
+        QVERIFY2(dialogos.chamadas[1].texto.startsWith(QStringLiteral("Não há verificações em ")),
+                 qPrintable(dialogos.chamadas[1].texto));
     }
 };
 

@@ -135,7 +135,7 @@ QString novoId(const QDateTime &quando)
 {
     // The time first, so that names sort as the runs were stored; the process, so that two
     // programs storing in the same millisecond do not take the same name.
-    return quando.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz")) + u'-' +
+    return TArmazemExecucoes::inicioDoId(quando) + u'-' +
            QString::number(QCoreApplication::applicationPid());
 }
 
@@ -145,6 +145,11 @@ QString TArmazemExecucoes::pastaPadrao()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/ZamDados/execucoes");
+}
+
+QString TArmazemExecucoes::inicioDoId(const QDateTime &quando)
+{
+    return quando.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz"));
 }
 
 TArmazemExecucoes::TArmazemExecucoes(const QString &pasta, int limite)

@@ -42,6 +42,10 @@ public:
 
     explicit TArmazemExecucoes(const QString &pasta = pastaPadrao(), int limite = limitePadrao);
 
+    // How the id of a run begun at quando starts: every run stored with a smaller id began
+    // earlier, so that this is the antesDe of anterior for a run not stored yet.
+    static QString inicioDoId(const QDateTime &quando);
+
     const QString &pasta() const { return FPasta; }
 
     // Stores the run and removes the oldest beyond the limit; returns the stored run with its

@@ -4,8 +4,10 @@
 #include "execucao/formatosSaida.h"
 #include "firebird/somenteLeitura.h"
 #include "platform/arquivoTexto.h"
+#include "platform/erros.h"
 #include "sql/copiaTabulada.h"
 #include "sql/execucaoSql.h"
+#include "sql/formExecucoes.h"
 #include "sql/painelDiferencas.h"
 #include "ui/comum/dialogos.h"
 #include "ui/comum/tamanhoBotao.h"
@@ -14,6 +16,8 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -227,7 +231,37 @@ TForm2::TForm2(QWidget *AOwner)
     lblResumo->setObjectName(QStringLiteral("lblResumo"));
     lblResumo->setTextFormat(Qt::PlainText);
     lblResumo->hide();
-    layoutBaixo->addWidget(comMargens(lblResumo, 3));
+    // What there is to do with runs, stored and compared, beside the summary of the one on
+    // screen.
+    btnExecucoes = new QToolButton;
+    btnExecucoes->setObjectName(QStringLiteral("btnExecucoes"));
+    btnExecucoes->setText(QStringLiteral("Execuções"));
+    btnExecucoes->setPopupMode(QToolButton::InstantPopup);
+    btnExecucoes->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    mnExecucoes = new QMenu(btnExecucoes);
+    mnExecucoes->setObjectName(QStringLiteral("mnExecucoes"));
+    acExecucoes = mnExecucoes->addAction(QStringLiteral("Execuções…"));
+    acExecucoes->setObjectName(QStringLiteral("acExecucoes"));
+    acCompararAnterior = mnExecucoes->addAction(QStringLiteral("Comparar com a anterior"));
+    acCompararAnterior->setObjectName(QStringLiteral("acCompararAnterior"));
+    mnExecucoes->addSeparator();
+    acSalvarVerificacao = mnExecucoes->addAction(QStringLiteral("Salvar como verificação…"));
+    acSalvarVerificacao->setObjectName(QStringLiteral("acSalvarVerificacao"));
+    acVerificacoes = mnExecucoes->addAction(QStringLiteral("Verificações…"));
+    acVerificacoes->setObjectName(QStringLiteral("acVerificacoes"));
+    btnExecucoes->setMenu(mnExecucoes);
+    // Room for the menu's arrow beside the text.
+    btnExecucoes->setMinimumWidth(
+        btnExecucoes->fontMetrics().horizontalAdvance(btnExecucoes->text()) + 24);
+    auto *rodape = new QWidget;
+    rodape->setObjectName(QStringLiteral("pnRodape"));
+    auto *layoutRodape = new QHBoxLayout(rodape);
+    layoutRodape->setContentsMargins(3, 0, 3, 3);
+    layoutRodape->setSpacing(6);
+    layoutRodape->addWidget(lblResumo, 1);
+    layoutRodape->addStretch(0);
+    layoutRodape->addWidget(btnExecucoes);
+    layoutBaixo->addWidget(rodape);
 
     Splitter1 = new QSplitter(Qt::Vertical);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
@@ -271,12 +305,31 @@ TForm2::TForm2(QWidget *AOwner)
             [this]() { executarProtegido(this, [this]() { mnCompararComClick(); }); });
     connect(mnCompararMaioria, &QAction::triggered, this,
             [this]() { executarProtegido(this, [this]() { mnCompararMaioriaClick(); }); });
+    connect(acExecucoes, &QAction::triggered, this,
+            [this]() { executarProtegido(this, [this]() { btnExecucoesClick(); }); });
+    connect(acCompararAnterior, &QAction::triggered, this,
+            [this]() { executarProtegido(this, [this]() { acCompararAnteriorClick(); }); });
+    connect(acSalvarVerificacao, &QAction::triggered, this,
+            [this]() { executarProtegido(this, [this]() { acSalvarVerificacaoClick(); }); });
+    connect(acVerificacoes, &QAction::triggered, this,
+            [this]() { executarProtegido(this, [this]() { acVerificacoesClick(); }); });
     // Another grouping shows the same run again, at once: nothing runs again.
     connect(cbAgrupamento, &QComboBox::currentIndexChanged, this,
             [this]() { executarProtegido(this, [this]() { mostrarExecucao(); }); });
+    // A comparison or the checks leave the screen for the grouping chosen, the one the box
+    // already shows too.
+    connect(cbAgrupamento, &QComboBox::activated, this, [this]() {
+        executarProtegido(this, [this]() {
+            if (FAgrupamento != cbAgrupamento->currentIndex() && !FMotor.emExecucao())
+                mostrarExecucao();
+        });
+    });
     connect(ZamListView1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this]() {
         executarProtegido(this, [this]() {
-            mostrarLinhasDiferentes();
+            if (FAgrupamento == mostrarComparacao)
+                mostrarLinhasComparadas();
+            else
+                mostrarLinhasDiferentes();
             atualizarComparacao();
         });
     });
@@ -291,6 +344,7 @@ TForm2::TForm2(QWidget *AOwner)
     connect(mnHistorico, &QMenu::aboutToShow, this, &TForm2::preencherMenuHistorico);
     FRelogioProgresso.setInterval(250);
     connect(&FRelogioProgresso, &QTimer::timeout, this, &TForm2::mostrarProgresso);
+    habilitarBotoes();
 }
 
 TForm2::~TForm2()
@@ -322,6 +376,10 @@ void TForm2::btnExecutarSqlClick()
     // A text that may not run is refused here, before the list of the last run is cleared.
     textoSomenteLeitura(sql);
     FExecucao = TExecucao(sql, FPaths, QLocale());
+    FInicio = QDateTime::currentDateTimeUtc();
+    FGuardada.reset();
+    FAbertaDoArmazem = false;
+    ++FGeracao;
     FIndicesOriginais.clear();
     mostrarExecucao();
     iniciarExecucao(FPaths);
@@ -349,6 +407,7 @@ void TForm2::recomecarLista()
 void TForm2::mostrarExecucao()
 {
     FAgrupamento = cbAgrupamento->currentIndex();
+    FComparacao.reset();
     recomecarLista();
     // The databases that have ended, in the order they ended, as a run shows them.
     std::vector<TResultadoBase> concluidos;
@@ -405,6 +464,13 @@ int TForm2::baseAtual() const
         return -1;
     if (FAgrupamento == agruparPorDiferenca)
         return TExecutaSqlsPorDiferenca::baseDaLinha(*ZamListView1, linha);
+    if (FAgrupamento == mostrarComparacao) {
+        const int comparada = TExecutaSqlsPorComparacao::comparadaDaLinha(*ZamListView1, linha);
+        return comparada >= 0 && FComparacao ? FComparacao->bases[std::size_t(comparada)].atual
+                                             : -1;
+    }
+    if (FAgrupamento == mostrarVerificacoes)
+        return -1;
     // By database a row stands under its database's name; by result it is that name.
     QString nome = ZamListView1->item(linha).Caption;
     if (FAgrupamento == agruparPorBase) {
@@ -484,6 +550,7 @@ void TForm2::iniciarExecucao(const std::vector<TZamDadosItemPtr> &bases, bool co
 {
     lblResumo->hide();
     lblProgresso->show();
+    FAvisoGuarda.clear();
     TOpcoesExecucao opcoes;
     opcoes.confiarNasRotinas = confiarNasRotinas;
     FConfiandoNasRotinas = confiarNasRotinas;
@@ -498,11 +565,17 @@ void TForm2::iniciarExecucao(const std::vector<TZamDadosItemPtr> &bases, bool co
 
 void TForm2::habilitarBotoes()
 {
-    const bool ocioso = !FMotor.emExecucao();
+    // Between two checks the engine rests for a moment; the window does not.
+    const bool ocioso = !FMotor.emExecucao() && !FVerificando;
     btnExecutarSql->setEnabled(ocioso);
     btnCancelar->setEnabled(!ocioso);
     btnExportar->setEnabled(ocioso && !FExecucao.ordemDeChegada().empty());
-    btnRepetir->setEnabled(ocioso && !FExecucao.falhas().empty());
+    // The databases of a stored run are names only: nothing to connect to.
+    btnRepetir->setEnabled(ocioso && !FAbertaDoArmazem && !FExecucao.falhas().empty());
+    acExecucoes->setEnabled(ocioso);
+    acCompararAnterior->setEnabled(ocioso && !FExecucao.ordemDeChegada().empty());
+    acSalvarVerificacao->setEnabled(ocioso);
+    acVerificacoes->setEnabled(ocioso);
 }
 
 void TForm2::btnRepetirClick()
@@ -562,7 +635,9 @@ void TForm2::btnExportarClick()
     buffer.write("\xEF\xBB\xBF");
     static const TAgrupamentoSaida agrupamentos[] = {
         TAgrupamentoSaida::Base, TAgrupamentoSaida::Resultado, TAgrupamentoSaida::Diferenca};
-    TGravadorResultados gravador(TFormatoSaida::Csv, agrupamentos[FAgrupamento], buffer);
+    // A comparison or the checks are exported as the run in the grouping of the box.
+    TGravadorResultados gravador(TFormatoSaida::Csv, agrupamentos[cbAgrupamento->currentIndex()],
+                                 buffer);
     gravador.setOpcoesDiferenca({textoTemOrdem(FExecucao.sql()), FReferencia});
     // In the order they ended, as zamdados-sql hands them over.
     std::vector<TResultadoBase> resultados;
@@ -580,6 +655,12 @@ QString TForm2::textoParaCopiar() const
         cabecalho << QStringLiteral("base");
         for (int c = 0; c < ZamListView1->columnCount(); ++c)
             cabecalho << ZamListView1->column(c).Caption;
+    } else if (FAgrupamento == mostrarComparacao) {
+        cabecalho << QStringLiteral("mudança") << QStringLiteral("base")
+                  << QStringLiteral("descrição");
+    } else if (FAgrupamento == mostrarVerificacoes) {
+        cabecalho << QStringLiteral("verificação") << QStringLiteral("base")
+                  << QStringLiteral("esperado") << QStringLiteral("encontrado");
     } else {
         cabecalho << (FAgrupamento == agruparPorResultado ? QStringLiteral("valor")
                                                           : QStringLiteral("grupo"))
@@ -645,6 +726,8 @@ bool TForm2::eventFilter(QObject *objeto, QEvent *evento)
 
 void TForm2::btnCancelarClick()
 {
+    // The checks not begun are not begun; the one running ends cancelled.
+    FFilaVerificacoes.clear();
     FMotor.cancelar();
     btnCancelar->setEnabled(false);
     mostrarProgresso();
@@ -696,6 +779,7 @@ void TForm2::keyPressEvent(QKeyEvent *evento)
 
 void TForm2::done(int resultado)
 {
+    FFilaVerificacoes.clear();
     FMotor.cancelar();
     FMotor.fecharAnexos();
     // For the next opening; a maximised window keeps the size it had before.
@@ -757,6 +841,12 @@ void TForm2::encerrarExecucao()
     lblResumo->show();
     if (FAgrupamento == agruparPorDiferenca)
         calcularDiferencas();
+    if (FVerificacaoAtual) {
+        // A check runs as it is: what fails, a refused routine too, is an exception of it.
+        concluirVerificacao();
+        Q_EMIT execucaoConcluida();
+        return;
+    }
     // A window closed during its run has nobody left to tell.
     const std::vector<int> recusadas =
         isVisible() && !FConfiandoNasRotinas ? basesRecusadasPorRotina() : std::vector<int>();
@@ -768,6 +858,7 @@ void TForm2::encerrarExecucao()
         repetirBases(recusadas, true);
         return;
     }
+    guardarExecucao(QString());
     Q_EMIT execucaoConcluida();
 }
 
@@ -775,7 +866,15 @@ void TForm2::mostrarProgresso()
 {
     if (!FMotor.emExecucao())
         return;
+    // Which check runs, of how many, when checks run.
+    const QString verificacao =
+        FVerificacaoAtual ? QStringLiteral("%1 (%2 de %3) · ")
+                                .arg(FVerificacaoAtual->nome)
+                                .arg(FVerificacoesFeitas.size() + 1)
+                                .arg(FVerificacoesFeitas.size() + 1 + FFilaVerificacoes.size())
+                          : QString();
     lblProgresso->setTextoInteiro(
+        verificacao +
         QStringLiteral("%1 de %2 bases · %3 falhas · %4 s%5")
             .arg(FMotor.concluidas())
             .arg(FMotor.total())
@@ -788,9 +887,27 @@ void TForm2::mostrarResumo()
 {
     // The whole run on screen, a repetition's databases where they ended the last time.
     QString texto = FExecucao.resumo(FMsExecucao).texto();
+    if (FAgrupamento == mostrarVerificacoes) {
+        int comExcecoes = 0;
+        for (const TExcecoesDaVerificacao &feita : FVerificacoesFeitas)
+            comExcecoes += feita.excecoes.empty() ? 0 : 1;
+        texto = contagem(qint64(FVerificacoesFeitas.size()), QStringLiteral("verificação"),
+                         QStringLiteral("verificações")) +
+                QStringLiteral(" · %1 com exceções").arg(comExcecoes);
+    }
+    if (FAbertaDoArmazem && FGuardada)
+        texto = QStringLiteral("Execução guardada de %1 · ")
+                    .arg(TListaExecucoes::dataDe(FGuardada->quando)) +
+                texto;
     if (FAgrupamento == agruparPorDiferenca && !FDiferencas.avisoReferencia.isEmpty())
         texto += QStringLiteral(" · ") + FDiferencas.avisoReferencia;
+    if (FAgrupamento == mostrarComparacao && FComparacao)
+        texto += QStringLiteral(" · comparada com a execução de %1")
+                     .arg(TListaExecucoes::dataDe(FComparacao->dadosAnterior.quando));
+    if (!FAvisoGuarda.isEmpty())
+        texto += QStringLiteral(" · ") + FAvisoGuarda;
     lblResumo->setText(texto);
+    lblResumo->setToolTip(texto);
 }
 
 void TForm2::mostrarFalhas()
@@ -808,4 +925,371 @@ void TForm2::mostrarFalhas()
         return;
     dialogos().mensagem(this, QStringLiteral("Erro"), textoDasFalhas(falhas, FMotor.total()),
                         TIconeDialogo::Erro);
+}
+
+QString TForm2::pastaDaExecucao() const
+{
+    if (FAbertaDoArmazem && FGuardada)
+        return FGuardada->pasta;
+    for (const TZamDadosItemPtr &registro : FPaths) {
+        if (registro && registro->host())
+            return registro->host()->compartilhamento();
+    }
+    return QString();
+}
+
+void TForm2::guardarExecucao(const QString &verificacao)
+{
+    // Nothing ran: there is nothing to keep. A stored run shown is stored already.
+    if (FExecucao.vazia() || FAbertaDoArmazem)
+        return;
+    TExecucaoGuardada dados;
+    dados.pasta = pastaDaExecucao();
+    dados.sql = FExecucao.sql();
+    dados.quando = FInicio.isValid() ? FInicio : QDateTime::currentDateTimeUtc();
+    const TResumoExecucao resumo = FExecucao.resumo(FMsExecucao);
+    dados.ms = resumo.ms;
+    dados.bases = resumo.bases;
+    dados.comResultado = resumo.comResultado;
+    dados.falhas = resumo.falhas;
+    dados.verificacao = verificacao;
+    // The thread works on its own copy (the rows' texts are shared, not copied), in the store
+    // of the moment: a test or the user may point the data folder elsewhere later.
+    auto execucao = std::make_shared<const TExecucao>(FExecucao);
+    auto armazem = std::make_shared<const TArmazemExecucoes>();
+    auto guardada = std::make_shared<TExecucaoGuardada>(std::move(dados));
+    auto erro = std::make_shared<QString>();
+    QThread *gravadora = QThread::create([execucao, armazem, guardada, erro]() {
+        try {
+            *guardada = armazem->guardar(*guardada, *execucao);
+        } catch (...) {
+            *erro = mensagemDaExcecao(std::current_exception());
+        }
+    });
+    connect(gravadora, &QThread::finished, gravadora, &QObject::deleteLater);
+    // A window closed meanwhile hears nothing; another run on screen takes no mark of this one.
+    const quint64 geracao = FGeracao;
+    connect(gravadora, &QThread::finished, this, [this, geracao, guardada, erro]() {
+        const bool ok = erro->isEmpty();
+        if (!ok)
+            qWarning("%s", qPrintable(*erro));
+        if (geracao == FGeracao) {
+            if (ok)
+                FGuardada = *guardada;
+            else
+                FAvisoGuarda = QStringLiteral("execução não guardada: ") + *erro;
+            mostrarResumo();
+        }
+        Q_EMIT execucaoGuardada(ok);
+    });
+    gravadora->start();
+}
+
+void TForm2::btnExecucoesClick()
+{
+    if (FMotor.emExecucao() || FVerificando)
+        return;
+    QStringList avisos;
+    const TArmazemExecucoes armazem;
+    auto *dialogo = new TFormExecucoes(armazem.listar(pastaDaExecucao(), &avisos), avisos,
+                                       !FExecucao.ordemDeChegada().empty(), this);
+    dialogo->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialogo, &TFormExecucoes::abrir, this, [this](const QString &id) {
+        executarProtegido(this, [&]() { abrirExecucaoGuardada(id); });
+    });
+    connect(dialogo, &TFormExecucoes::comparar, this, [this](const QString &id) {
+        executarProtegido(this, [&]() { compararComGuardada(id); });
+    });
+    dialogo->open();
+}
+
+void TForm2::abrirExecucaoGuardada(const QString &id)
+{
+    if (FMotor.emExecucao() || FVerificando)
+        return;
+    TExecucaoGuardada dados;
+    TExecucao execucao = TArmazemExecucoes().abrir(id, &dados);
+    FExecucao = std::move(execucao);
+    FGuardada = dados;
+    FAbertaDoArmazem = true;
+    FInicio = dados.quando;
+    FMsExecucao = dados.ms;
+    FAvisoGuarda.clear();
+    ++FGeracao;
+    FIndicesOriginais.clear();
+    // Its databases are names: the reference was a position in another run.
+    FReferencia = -1;
+    edtSQL->setPlainText(dados.sql);
+    mostrarExecucao();
+    habilitarBotoes();
+    lblProgresso->hide();
+    mostrarResumo();
+    lblResumo->show();
+}
+
+void TForm2::acCompararAnteriorClick()
+{
+    if (FMotor.emExecucao() || FVerificando || FExecucao.ordemDeChegada().empty())
+        return;
+    // The run stored before this one: before its own file when it was stored, else before
+    // the moment it began (its store may still be under way, or may have failed).
+    const QString antesDe = FGuardada ? FGuardada->id : TArmazemExecucoes::inicioDoId(FInicio);
+    const QString verificacao = FGuardada ? FGuardada->verificacao : QString();
+    const std::optional<TExecucaoGuardada> anterior =
+        TArmazemExecucoes().anterior(pastaDaExecucao(), FExecucao.sql(), verificacao, antesDe);
+    if (!anterior) {
+        dialogos().mensagem(this, QStringLiteral("Comparar com a anterior"),
+                            QStringLiteral("Não há execução anterior guardada deste texto nesta "
+                                           "pasta de dados."),
+                            TIconeDialogo::Informacao);
+        return;
+    }
+    compararComGuardada(anterior->id);
+}
+
+void TForm2::compararComGuardada(const QString &id)
+{
+    if (FMotor.emExecucao() || FVerificando || FExecucao.ordemDeChegada().empty())
+        return;
+    TComparacaoNaTela comparacao;
+    comparacao.anterior = TArmazemExecucoes().abrir(id, &comparacao.dadosAnterior);
+    comparacao.bases =
+        compararExecucoes(comparacao.anterior, FExecucao, textoTemOrdem(FExecucao.sql()));
+    FAgrupamento = mostrarComparacao;
+    recomecarLista();
+    FComparacao = std::move(comparacao);
+    TExecutaSqlsPorComparacao::mostrar(*ZamListView1, *FComparacao, FExecucao);
+    mostrarResumo();
+    lblResumo->show();
+    atualizarComparacao();
+}
+
+void TForm2::mostrarLinhasComparadas()
+{
+    const int linha = ZamListView1->focusedIndex();
+    const int k =
+        FComparacao ? TExecutaSqlsPorComparacao::comparadaDaLinha(*ZamListView1, linha) : -1;
+    if (k < 0 || FComparacao->bases[std::size_t(k)].mudanca != TMudancaBase::Mudou) {
+        pnDiferencas->limpar();
+        return;
+    }
+    const TBaseComparada &base = FComparacao->bases[std::size_t(k)];
+    const TResultadoBase &atual = FExecucao.resultados()[std::size_t(base.atual)];
+    const TResultadoBase &antes = FComparacao->anterior.resultados()[std::size_t(base.anterior)];
+    const bool estavaOculto = pnDiferencas->isHidden();
+    // The earlier run is the model: "a mais" is what this run has that it had not.
+    pnDiferencas->mostrar(atual.nome, TListaExecucoes::dataDe(FComparacao->dadosAnterior.quando),
+                          atual.campos, linhasDiferentes(atual, antes));
+    if (estavaOculto) {
+        const int altura = SplitterResultado->height();
+        SplitterResultado->setSizes({altura - altura / 3, altura / 3});
+    }
+}
+
+void TForm2::acSalvarVerificacaoClick()
+{
+    const QString titulo = QStringLiteral("Salvar como verificação");
+    const QString sql = edtSQL->toPlainText();
+    if (sql.trimmed().isEmpty()) {
+        dialogos().mensagem(this, titulo, QStringLiteral("Não há texto para salvar."),
+                            TIconeDialogo::Aviso);
+        return;
+    }
+    // A check that could never run is refused now, not every morning.
+    textoSomenteLeitura(sql);
+    const std::optional<QString> nome =
+        dialogos().pedirTexto(this, titulo, QStringLiteral("Nome da verificação:"), QString());
+    if (!nome)
+        return;
+    TVerificacao verificacao;
+    verificacao.nome = nome->simplified();
+    verificacao.sql = sql;
+    if (verificacao.nome.isEmpty()) {
+        dialogos().mensagem(this, titulo, QStringLiteral("A verificação precisa de um nome."),
+                            TIconeDialogo::Aviso);
+        return;
+    }
+    static const std::pair<TRegraVerificacao, const char16_t *> regras[] = {
+        {TRegraVerificacao::SemLinhas, u"sem linhas: nenhuma base traz linhas"},
+        {TRegraVerificacao::Valor, u"valor: o primeiro campo de toda linha é um valor dado"},
+        {TRegraVerificacao::Maioria, u"maioria: toda base traz o mesmo que a maioria"},
+        {TRegraVerificacao::Referencia, u"referência: toda base traz o mesmo que uma base dada"},
+        {TRegraVerificacao::SemMudanca, u"sem mudança: toda base traz o mesmo que na execução "
+                                        u"anterior desta verificação"}};
+    QStringList textosRegras;
+    for (const auto &regra : regras)
+        textosRegras << QString::fromUtf16(regra.second);
+    const std::optional<int> regra =
+        dialogos().escolherItem(this, titulo, QStringLiteral("Regra:"), textosRegras, 0);
+    if (!regra)
+        return;
+    verificacao.regra = regras[*regra].first;
+    const int atual = baseAtual();
+    if (verificacao.regra == TRegraVerificacao::Valor) {
+        // The value the current database gives, as the likely answer.
+        QString sugerido;
+        if (atual >= 0) {
+            const TResultadoBase &r = FExecucao.resultados()[std::size_t(atual)];
+            if (!r.linhas.empty() && !r.linhas.front().isEmpty())
+                sugerido = r.linhas.front().front();
+        }
+        const std::optional<QString> valor = dialogos().pedirTexto(
+            this, titulo, QStringLiteral("Valor esperado no primeiro campo:"), sugerido);
+        if (!valor)
+            return;
+        verificacao.valor = valor->trimmed();
+    } else if (verificacao.regra == TRegraVerificacao::Referencia) {
+        QStringList nomes;
+        for (const TZamDadosItemPtr &registro : FPaths)
+            nomes << registro->Getnome();
+        if (nomes.isEmpty()) {
+            for (const TResultadoBase &r : FExecucao.resultados())
+                nomes << r.nome;
+        }
+        if (nomes.isEmpty()) {
+            dialogos().mensagem(this, titulo,
+                                QStringLiteral("Não há bases para escolher a de referência."),
+                                TIconeDialogo::Aviso);
+            return;
+        }
+        const QString nomeAtual =
+            atual >= 0 ? FExecucao.resultados()[std::size_t(atual)].nome : QString();
+        const std::optional<int> referencia =
+            dialogos().escolherItem(this, titulo, QStringLiteral("Base de referência:"), nomes,
+                                    int(std::max<qsizetype>(0, nomes.indexOf(nomeAtual))));
+        if (!referencia)
+            return;
+        verificacao.referencia = nomes.at(*referencia);
+    }
+    const QString pasta = TVerificacao::pastaPadrao();
+    if (!QDir().mkpath(pasta))
+        throw EZamErro(QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
+    verificacao.arquivo =
+        pasta + u'/' + nomeDeArquivoDaVerificacao(verificacao.nome) + TVerificacao::extensao;
+    if (QFileInfo::exists(verificacao.arquivo) &&
+        !dialogos().perguntar(this, titulo,
+                              QStringLiteral("Já existe a verificação %1. Substituir?")
+                                  .arg(QDir::toNativeSeparators(verificacao.arquivo))))
+        return;
+    verificacao.gravar();
+    dialogos().mensagem(this, titulo,
+                        QStringLiteral("Verificação salva em %1.")
+                            .arg(QDir::toNativeSeparators(verificacao.arquivo)),
+                        TIconeDialogo::Informacao);
+}
+
+void TForm2::acVerificacoesClick()
+{
+    if (FMotor.emExecucao() || FVerificando)
+        return;
+    const QString titulo = QStringLiteral("Verificações");
+    const QString pasta = TVerificacao::pastaPadrao();
+    if (QDir(pasta).entryList({u'*' + TVerificacao::extensao}, QDir::Files).isEmpty()) {
+        dialogos().mensagem(this, titulo,
+                            QStringLiteral("Não há verificações em %1. Use \"Salvar como "
+                                           "verificação…\" para criar uma.")
+                                .arg(QDir::toNativeSeparators(pasta)),
+                            TIconeDialogo::Informacao);
+        return;
+    }
+    std::vector<TVerificacao> todas = TVerificacao::lerTodas(pasta);
+    QStringList itens{QStringLiteral("Todas as verificações (%1)").arg(todas.size())};
+    for (const TVerificacao &v : todas)
+        itens << QStringLiteral("%1 (%2)").arg(v.nome, v.esperado());
+    const std::optional<int> escolha =
+        dialogos().escolherItem(this, titulo, QStringLiteral("Executar:"), itens, 0);
+    if (!escolha)
+        return;
+    if (*escolha > 0)
+        todas = {todas[std::size_t(*escolha - 1)]};
+    executarVerificacoes(std::move(todas));
+}
+
+void TForm2::executarVerificacoes(std::vector<TVerificacao> verificacoes)
+{
+    if (FMotor.emExecucao() || FVerificando)
+        return;
+    FFilaVerificacoes.assign(std::make_move_iterator(verificacoes.begin()),
+                             std::make_move_iterator(verificacoes.end()));
+    FVerificacoesFeitas.clear();
+    FVerificando = true;
+    proximaVerificacao();
+}
+
+void TForm2::proximaVerificacao()
+{
+    while (!FFilaVerificacoes.empty()) {
+        TVerificacao verificacao = std::move(FFilaVerificacoes.front());
+        FFilaVerificacoes.pop_front();
+        try {
+            // The read-only rules hold for a check as for any text.
+            textoSomenteLeitura(verificacao.sql);
+        } catch (const EZamErro &erro) {
+            // Nothing ran anywhere: the check itself is the exception.
+            FVerificacoesFeitas.push_back({verificacao.nome,
+                                           {{verificacao.nome, QStringLiteral("(texto)"),
+                                             verificacao.esperado(), QString(), erro.mensagem()}}});
+            continue;
+        }
+        const QString pasta = pastaDaExecucao();
+        FAnteriorDaVerificacao.reset();
+        if (verificacao.regra == TRegraVerificacao::SemMudanca) {
+            const TArmazemExecucoes armazem;
+            if (const auto anterior = armazem.anterior(pasta, verificacao.sql, verificacao.nome)) {
+                try {
+                    FAnteriorDaVerificacao = armazem.abrir(anterior->id);
+                } catch (const EZamErro &erro) {
+                    // As on its first run: nothing to compare with, and the reason in the log.
+                    qWarning("%s", qPrintable(erro.mensagem()));
+                }
+            }
+        }
+        FExecucao = TExecucao(verificacao.sql, FPaths, QLocale());
+        FVerificacaoAtual = std::move(verificacao);
+        FInicio = QDateTime::currentDateTimeUtc();
+        FGuardada.reset();
+        FAbertaDoArmazem = false;
+        ++FGeracao;
+        FIndicesOriginais.clear();
+        mostrarExecucao();
+        iniciarExecucao(FPaths);
+        return;
+    }
+    mostrarVerificacoesFeitas();
+}
+
+void TForm2::concluirVerificacao()
+{
+    const TVerificacao verificacao = std::move(*FVerificacaoAtual);
+    FVerificacaoAtual.reset();
+    FVerificacoesFeitas.push_back(
+        {verificacao.nome,
+         excecoesDaVerificacao(verificacao, FExecucao,
+                               FAnteriorDaVerificacao ? &*FAnteriorDaVerificacao : nullptr)});
+    FAnteriorDaVerificacao.reset();
+    guardarExecucao(verificacao.nome);
+    // The next one starts from the event loop, not from inside the end of this one; a window
+    // closed meanwhile starts none.
+    QMetaObject::invokeMethod(
+        this,
+        [this]() {
+            if (!isVisible())
+                FFilaVerificacoes.clear();
+            executarProtegido(this, [this]() { proximaVerificacao(); });
+        },
+        Qt::QueuedConnection);
+}
+
+void TForm2::mostrarVerificacoesFeitas()
+{
+    FVerificando = false;
+    FAgrupamento = mostrarVerificacoes;
+    recomecarLista();
+    TExecutaSqlsPorVerificacao::mostrar(*ZamListView1, FVerificacoesFeitas);
+    habilitarBotoes();
+    atualizarComparacao();
+    lblProgresso->hide();
+    mostrarResumo();
+    lblResumo->show();
+    Q_EMIT verificacoesConcluidas();
 }

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "catalog/uTZamDadosList.h"
+#include "execucao/armazemExecucoes.h"
 #include "execucao/contadorLote.h"
 #include "execucao/diferencas.h"
 #include "execucao/execucao.h"
 #include "execucao/motorExecucao.h"
+#include "sql/execucoesGuardadas.h"
 #include "sql/historicoSql.h"
 #include "sql/preferenciasSql.h"
 
 #include <QDialog>
 #include <QString>
 #include <QTimer>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -53,6 +57,19 @@ class TZamListView;
 // its end one question names each such database's routine and offers to run the text there
 // anyway, trusting the routines.
 //
+// Every run is stored at its end (a repetition's end stores the whole run again) in the
+// user's store of runs, off the user-interface thread; a store that cannot be written says so
+// after the summary and costs nothing else. "Execuções" under the list opens the stored runs
+// of the data folder ("Execuções…"): one is shown as if it had just run, marked with its date,
+// or compared with the run on screen. "Comparar com a anterior" compares the run on screen
+// with the one stored before it of the same text: the databases stand grouped by what
+// changed, and one that changed shows its rows added and removed in the pane under the list.
+// The comparison is a view of its own, not an entry of the grouping box: choosing any grouping
+// there shows the run again. "Salvar como verificação…" writes the text as a check, asking its
+// name and rule; "Verificações…" runs one check, or all of them, over the databases of the
+// window, one after the other, each run stored for the check, and shows the databases out of
+// line grouped by check.
+//
 // F5 and Ctrl+Enter (either Enter key) run the text as "Executar" does; Tab in the SQL box
 // moves the focus on.
 //
@@ -75,6 +92,9 @@ public:
     static constexpr int agruparPorBase = 0;
     static constexpr int agruparPorResultado = 1;
     static constexpr int agruparPorDiferenca = 2;
+    // The views that are no entry of the grouping box.
+    static constexpr int mostrarComparacao = 3;
+    static constexpr int mostrarVerificacoes = 4;
 
     explicit TForm2(QWidget *AOwner = nullptr);
     ~TForm2() override;
@@ -118,6 +138,32 @@ public:
     void setLimiteOcioso(int ms) { FMotor.manterAnexos(ms); }
     const THistoricoSql &historico() const { return FHistorico; }
 
+    // "Execuções…": the stored runs of the data folder, in a dialog of their own that this
+    // returns at once (it is shown window-modal).
+    void btnExecucoesClick();
+    // Shows a stored run as if it had just run, its text in the box. Throws EZamErro when it
+    // cannot be read.
+    void abrirExecucaoGuardada(const QString &id);
+    // "Comparar com a anterior".
+    void acCompararAnteriorClick();
+    // Compares the run on screen with the stored run id.
+    void compararComGuardada(const QString &id);
+    // "Salvar como verificação…".
+    void acSalvarVerificacaoClick();
+    // "Verificações…": asks for one check of the user's folder, or all of them, and runs them.
+    void acVerificacoesClick();
+    // Runs these checks over the window's databases, one after the other.
+    void executarVerificacoes(std::vector<TVerificacao> verificacoes);
+    // The view shown: a grouping of the box, mostrarComparacao or mostrarVerificacoes.
+    int vista() const { return FAgrupamento; }
+    // The run on screen as it was stored (an opened one, or the last one once stored).
+    const std::optional<TExecucaoGuardada> &guardada() const { return FGuardada; }
+    const std::optional<TComparacaoNaTela> &comparacao() const { return FComparacao; }
+    const std::vector<TExcecoesDaVerificacao> &verificacoesFeitas() const
+    {
+        return FVerificacoesFeitas;
+    }
+
     // Databases of the current run not handed to the list yet.
     static int ThreadsAtivas();
 
@@ -126,6 +172,10 @@ Q_SIGNALS:
     void execucaoConcluida();
     // The groups by difference are on screen.
     void diferencasMostradas();
+    // The run has been stored (ok), or could not be (the warning is in the summary).
+    void execucaoGuardada(bool ok);
+    // The checks asked for have run and their exceptions are on screen.
+    void verificacoesConcluidas();
 
 protected:
     void keyPressEvent(QKeyEvent *evento) override;
@@ -172,6 +222,15 @@ private:
     void mostrarResumo();
     void preencherMenuHistorico();
     void mostrarDoHistorico(const std::optional<QString> &texto);
+    // The data folder (its share) of the window's databases, or of the stored run shown.
+    QString pastaDaExecucao() const;
+    // Stores the run on screen off the user-interface thread.
+    void guardarExecucao(const QString &verificacao);
+    void proximaVerificacao();
+    void concluirVerificacao();
+    void mostrarVerificacoesFeitas();
+    // The rows of the current database of a comparison, added and removed, in the pane.
+    void mostrarLinhasComparadas();
 
     std::vector<TZamDadosItemPtr> FPaths;
     std::unique_ptr<TSaida> FSaida;
@@ -202,6 +261,24 @@ private:
     QTimer FRelogioProgresso;
     THistoricoSql FHistorico;
     TPreferenciasSql FPreferencias;
+    // When the run on screen began (its stored runs' date).
+    QDateTime FInicio;
+    // Counts the runs put on screen: a store that ends after another run took the screen
+    // marks nothing.
+    quint64 FGeracao = 0;
+    std::optional<TExecucaoGuardada> FGuardada;
+    // The run on screen was opened from the store (not run in this window).
+    bool FAbertaDoArmazem = false;
+    // Why the run on screen could not be stored; empty when it was.
+    QString FAvisoGuarda;
+    std::optional<TComparacaoNaTela> FComparacao;
+    // The checks still to run, the one running (with its previous run, for "sem-mudanca")
+    // and what those that ran found.
+    std::deque<TVerificacao> FFilaVerificacoes;
+    std::optional<TVerificacao> FVerificacaoAtual;
+    std::optional<TExecucao> FAnteriorDaVerificacao;
+    std::vector<TExcecoesDaVerificacao> FVerificacoesFeitas;
+    bool FVerificando = false;
 
     QPlainTextEdit *edtSQL = nullptr;
     QSplitter *Splitter1 = nullptr;
@@ -211,6 +288,12 @@ private:
     QPushButton *btnExportar = nullptr;
     QPushButton *btnRepetir = nullptr;
     QToolButton *btnHistorico = nullptr;
+    QToolButton *btnExecucoes = nullptr;
+    QMenu *mnExecucoes = nullptr;
+    QAction *acExecucoes = nullptr;
+    QAction *acCompararAnterior = nullptr;
+    QAction *acSalvarVerificacao = nullptr;
+    QAction *acVerificacoes = nullptr;
     QMenu *mnHistorico = nullptr;
     QAction *mnCopiarLinhas = nullptr;
     QAction *mnCompararCom = nullptr;

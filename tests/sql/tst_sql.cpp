@@ -1,9 +1,12 @@
+#include "execucao/armazemExecucoes.h"
 #include "execucao/motorExecucao.h"
 #include "execucao/textoCampo.h"
+#include "execucao/verificacao.h"
 #include "firebird/conexaoZam.h"
 #include "listaTeste.h"
 #include "platform/erros.h"
 #include "sql/execucaoSql.h"
+#include "sql/formExecucoes.h"
 #include "sql/historicoSql.h"
 #include "sql/preferenciasSql.h"
 #include "sql/uFormSQL.h"
@@ -18,6 +21,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMutex>
@@ -290,6 +294,29 @@ bool semZamdef(int i)
 QString versaoCem(int i)
 {
     return QStringLiteral("7.4.%1").arg(i % 3);
+}
+
+// Each group of the list with its rows' cells, in the list's order: what a user sees.
+QStringList vistaCompleta(TZamListView &lista)
+{
+    QStringList grupos;
+    for (const TGrupoVisto &v : gruposVistos(lista)) {
+        QStringList celulas;
+        for (const QStringList &c : v.celulas)
+            celulas << c.join(u',');
+        grupos << v.grupo.Header + u'|' + v.grupo.Subtitle + u'|' + v.grupo.Footer + u'|' +
+                      celulas.join(u';');
+    }
+    return grupos;
+}
+
+// "Header|rows" of each group, in group order.
+QStringList gruposELegendas(TZamListView &lista)
+{
+    QStringList grupos;
+    for (const TGrupoVisto &v : gruposVistos(lista))
+        grupos << v.grupo.Header + u'|' + v.legendas.join(u',');
+    return grupos;
 }
 
 } // namespace
@@ -1929,6 +1956,606 @@ private Q_SLOTS:
             QCOMPARE(j.lista()->count(), como == u"outras" ? 2 : 3);
         }
         QVERIFY(dialogos.chamadas.empty());
+    }
+
+    // Every run is stored at its end, a cancelled one too; the stored run, opened from the
+    // dialog, shows in every grouping what the run showed, its text in the box, marked with
+    // its date.
+    void execucaoGuardada_data()
+    {
+        QTest::addColumn<int>("agrupar");
+        QTest::addColumn<bool>("cancelar");
+        QTest::newRow("by database") << TForm2::agruparPorBase << false;
+        QTest::newRow("by result") << TForm2::agruparPorResultado << false;
+        QTest::newRow("by difference") << TForm2::agruparPorDiferenca << false;
+        QTest::newRow("cancelled") << TForm2::agruparPorResultado << true;
+    }
+    void execucaoGuardada()
+    {
+        QFETCH(int, agrupar);
+        QFETCH(bool, cancelar);
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        const std::vector<TZamDadosItemPtr> registros =
+            bases({"Alfa", "Gama", "Delta", "Epsilon", "Sem tabela 1"});
+        const QString sql =
+            cancelar ? sqlDemorado : QStringLiteral("select ultimo, 'x' from zamdef");
+        TJanelaSql j(registros);
+        QSignalSpy guardadas(j.janela.data(), &TForm2::execucaoGuardada);
+        QSignalSpy diferencas(j.janela.data(), &TForm2::diferencasMostradas);
+        j.executar(sql, agrupar);
+        if (cancelar) {
+            QTest::qWait(300);
+            QTest::mouseClick(j.janela->findChild<QPushButton *>("btnCancelar"), Qt::LeftButton);
+        }
+        QVERIFY(j.aguardar());
+        QTRY_COMPARE(guardadas.count(), 1);
+        QCOMPARE(guardadas.front().front().toBool(), true);
+        if (agrupar == TForm2::agruparPorDiferenca)
+            QTRY_COMPARE(diferencas.count(), 1);
+        // Filed slice by slice by result.
+        QTest::qWait(50);
+        // Grouped by database a fresh run stands in the order the databases began, one shown
+        // again in the order they ended; equal counts by result in the order of answer.
+        QStringList fresca = vistaCompleta(*j.lista());
+        fresca.sort();
+        const TExecucao rodada = j.janela->execucao();
+
+        const std::vector<TExecucaoGuardada> listadas =
+            TArmazemExecucoes().listar(FPasta.compartilhamento());
+        QCOMPARE(listadas.size(), std::size_t(1));
+        QCOMPARE(listadas[0].sql, sql);
+        QCOMPARE(listadas[0].bases, 5);
+        QCOMPARE(listadas[0].falhas, cancelar ? 5 : 1);
+        QCOMPARE(listadas[0].comResultado, cancelar ? 0 : 4);
+        QVERIFY(listadas[0].verificacao.isEmpty());
+        QVERIFY(j.janela->guardada());
+        QCOMPARE(j.janela->guardada()->id, listadas[0].id);
+
+        // Another text and grouping on screen, then the stored run opened from the dialog.
+        j.executar(sqlUltimo, agrupar == TForm2::agruparPorBase ? TForm2::agruparPorResultado
+                                                                : TForm2::agruparPorBase);
+        QVERIFY(j.aguardar());
+        QTRY_COMPARE(guardadas.count(), 2);
+        j.agrupamento()->setCurrentIndex(agrupar);
+        // A file of the store that is no stored run is left out, and said so.
+        QFile estranho(TArmazemExecucoes::pastaPadrao() + "/20000101T000000000-1" +
+                       TArmazemExecucoes::extensao);
+        QVERIFY(estranho.open(QIODevice::WriteOnly));
+        estranho.write("não é uma execução\n");
+        estranho.close();
+        j.janela->findChild<QAction *>("acExecucoes")->trigger();
+        auto *dialogo = j.janela->findChild<TFormExecucoes *>("FormExecucoes");
+        QVERIFY(dialogo && dialogo->isVisible());
+        QCOMPARE(dialogo->findChild<QLabel *>("lblAvisos")->text(),
+                 QStringLiteral("1 execução guardada não pôde ser lida e foi ignorada."));
+        auto *tabela = dialogo->findChild<QTableWidget *>("tbExecucoes");
+        QCOMPARE(tabela->rowCount(), 2);
+        // Newest first: the second run.
+        QCOMPARE(tabela->item(0, 1)->text(), sqlUltimo);
+        QCOMPARE(tabela->item(1, 1)->text(), sql.simplified());
+        QCOMPARE(tabela->item(1, 2)->text(), QStringLiteral("5"));
+        QCOMPARE(tabela->item(1, 3)->text(), cancelar ? QStringLiteral("5") : QStringLiteral("1"));
+        QTest::keyClicks(dialogo->findChild<QLineEdit *>("edtFiltro"),
+                         cancelar ? QStringLiteral("RDB$TYPES") : QStringLiteral("'x'"));
+        QCOMPARE(tabela->rowCount(), 1);
+        QTest::mouseClick(dialogo->findChild<QPushButton *>("btnAbrir"), Qt::LeftButton);
+        QVERIFY(!dialogo->isVisible());
+        if (agrupar == TForm2::agruparPorDiferenca)
+            QTRY_COMPARE(diferencas.count(), 2);
+        QTest::qWait(50);
+        QCOMPARE(j.texto()->toPlainText(), sql);
+        QStringList aberta = vistaCompleta(*j.lista());
+        aberta.sort();
+        QCOMPARE(aberta, fresca);
+        const QString resumo = j.janela->findChild<QLabel *>("lblResumo")->text();
+        const QString data = TListaExecucoes::dataDe(listadas[0].quando);
+        QVERIFY2(
+            resumo.startsWith(QStringLiteral("Execução guardada de %1 · 5 bases · ").arg(data)),
+            qPrintable(resumo));
+        QCOMPARE(data, listadas[0].quando.toLocalTime().toString("dd/MM/yyyy hh:mm"));
+        QCOMPARE(j.janela->execucao().resumo(0).falhas, rodada.resumo(0).falhas);
+        // The names of a stored run reach no database: nothing to repeat.
+        QVERIFY(!j.janela->findChild<QPushButton *>("btnRepetir")->isEnabled());
+        // Any other grouping shows the stored run as the fresh one shows there; opening it
+        // stored nothing again.
+        const int outro = agrupar == TForm2::agruparPorBase ? TForm2::agruparPorResultado
+                                                            : TForm2::agruparPorBase;
+        j.agrupamento()->setCurrentIndex(outro);
+        QTest::qWait(50);
+        QCOMPARE(j.lista()->count() > 0, true);
+        QCOMPARE(TArmazemExecucoes().listar().size(), std::size_t(2));
+        QVERIFY(!j.janela->findChild<QLabel *>("lblResumo")->text().contains(u"não guardada"));
+        QCOMPARE(guardadas.count(), 2);
+        // The failures' box of a run by database, and nothing else.
+        for (const TChamadaDialogo &chamada : dialogos.chamadas)
+            QCOMPARE(chamada.titulo, QStringLiteral("Erro"));
+    }
+
+    // "Comparar com a anterior": the databases grouped by what changed since the run stored
+    // before; a changed one shows its rows added and removed; the grouping box brings the run
+    // back. With no earlier run, a message says so.
+    void compararComAnterior_data()
+    {
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QStringList>("grupos");
+        QTest::addColumn<QString>("descricao");
+        QTest::newRow("a changed row")
+            << "update zamdef set ultimo = '9.9' where ultimo = '7.4.1'"
+            << QStringList{"mudou: 1 base|Dois", "igual: 2 bases|Um,Três"}
+            << "mudou: 1 linha a mais, 1 a menos";
+        QTest::newRow("a row more") << "insert into zamdef (ultimo) values ('7.5')"
+                                    << QStringList{"mudou: 1 base|Dois", "igual: 2 bases|Um,Três"}
+                                    << "mudou: 1 linha a mais";
+        QTest::newRow("a new failure")
+            << "drop table zamdef"
+            << QStringList{"passou a falhar: 1 base|Dois", "igual: 2 bases|Um,Três"}
+            << "passou a falhar: ";
+    }
+    void compararComAnterior()
+    {
+        QFETCH(QString, comando);
+        QFETCH(QStringList, grupos);
+        QFETCH(QString, descricao);
+        TPastaDadosTeste pasta;
+        std::vector<TBaseTeste> lista;
+        for (const QString &nome :
+             {QStringLiteral("Um"), QStringLiteral("Dois"), QStringLiteral("Três")}) {
+            TBaseTeste b = TBaseTeste::comTrabalhadores(nome, 1);
+            b.ultimo = {QStringLiteral("7.4.1"), QStringLiteral("7.4.2")};
+            lista.push_back(b);
+        }
+        QCOMPARE(pasta.criarBases(lista), QString());
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        TJanelaSql j({pasta.registro("Um"), pasta.registro("Dois"), pasta.registro("Três")});
+        QSignalSpy guardadas(j.janela.data(), &TForm2::execucaoGuardada);
+        auto *comparar = j.janela->findChild<QAction *>("acCompararAnterior");
+        QVERIFY(comparar && !comparar->isEnabled());
+        j.executar(sqlUltimo, TForm2::agruparPorResultado);
+        QVERIFY(j.aguardar());
+        QTRY_COMPARE(guardadas.count(), 1);
+        // The first run of the text has nothing before it.
+        QVERIFY(comparar->isEnabled());
+        comparar->trigger();
+        QCOMPARE(dialogos.chamadas.size(), std::size_t(1));
+        QCOMPARE(dialogos.chamadas[0].texto,
+                 QStringLiteral("Não há execução anterior guardada deste texto nesta pasta de "
+                                "dados."));
+        QCOMPARE(j.janela->vista(), TForm2::agruparPorResultado);
+        // Another text in between is no earlier run of this one.
+        j.executar(QStringLiteral("select count(*) from zamdef"), TForm2::agruparPorResultado);
+        QVERIFY(j.aguardar());
+        QTRY_COMPARE(guardadas.count(), 2);
+
+        QString erro;
+        consultarComoAdministrador(pasta.registro("Dois")->GetstringConnection(), comando, &erro);
+        QCOMPARE(erro, QString());
+        j.executar(sqlUltimo, TForm2::agruparPorBase);
+        QVERIFY(j.aguardar());
+        QStringList porBase = vistaCompleta(*j.lista());
+        // Grouped by database, a fresh run stands in the order the databases began, one shown
+        // again in the order they ended.
+        porBase.sort();
+        // Compared at once, before its own store is known: the one before is the first run.
+        comparar->trigger();
+        QCOMPARE(j.janela->vista(), TForm2::mostrarComparacao);
+        QCOMPARE(gruposELegendas(*j.lista()), grupos);
+        QVERIFY(j.janela->comparacao());
+        QCOMPARE(j.janela->comparacao()->dadosAnterior.sql, sqlUltimo);
+        const TZamListItem &dois = j.lista()->item(0);
+        QCOMPARE(dois.Caption, QStringLiteral("Dois"));
+        QVERIFY2(dois.SubItems.value(0).startsWith(descricao), qPrintable(dois.SubItems.value(0)));
+        QVERIFY2(j.janela->findChild<QLabel *>("lblResumo")
+                     ->text()
+                     .contains(QStringLiteral(" · comparada com a execução de ")),
+                 qPrintable(j.janela->findChild<QLabel *>("lblResumo")->text()));
+
+        auto *painel = j.janela->findChild<QTableWidget *>("pnDiferencas");
+        j.lista()->setFocusedIndex(0);
+        const bool mudou = grupos.front().startsWith(QStringLiteral("mudou"));
+        QCOMPARE(painel->isVisible(), mudou);
+        if (mudou) {
+            QStringList linhas;
+            for (int l = 0; l < painel->rowCount(); ++l)
+                linhas << painel->item(l, 0)->text() + u'|' + painel->item(l, 1)->text();
+            linhas.sort();
+            const QStringList esperadas = comando.startsWith(QStringLiteral("insert"))
+                                              ? QStringList{"a mais|7.5"}
+                                              : QStringList{"a mais|9.9", "a menos|7.4.1"};
+            QCOMPARE(linhas, esperadas);
+        }
+        // A database that stayed as it was shows nothing.
+        j.lista()->setFocusedIndex(1);
+        QVERIFY(painel->isHidden());
+
+        // The same grouping chosen again in the box shows the run again.
+        QTRY_COMPARE(guardadas.count(), 3);
+        j.agrupamento()->activated(TForm2::agruparPorBase);
+        QCOMPARE(j.janela->vista(), TForm2::agruparPorBase);
+        QVERIFY(!j.janela->comparacao());
+        QStringList deNovo = vistaCompleta(*j.lista());
+        deNovo.sort();
+        QCOMPARE(deNovo, porBase);
+        QVERIFY(painel->isHidden());
+
+        // Stored now, the run is compared with the same earlier one; and from the dialog with
+        // the run picked, the other text's: every database is then changed or failing.
+        comparar->trigger();
+        QCOMPARE(gruposELegendas(*j.lista()), grupos);
+        j.janela->findChild<QAction *>("acExecucoes")->trigger();
+        auto *dialogo = j.janela->findChild<TFormExecucoes *>("FormExecucoes");
+        QVERIFY(dialogo);
+        auto *tabela = dialogo->findChild<QTableWidget *>("tbExecucoes");
+        QCOMPARE(tabela->rowCount(), 3);
+        tabela->setCurrentCell(1, 0);
+        QTest::mouseClick(dialogo->findChild<QPushButton *>("btnCompararCom"), Qt::LeftButton);
+        QCOMPARE(j.janela->comparacao()->dadosAnterior.sql,
+                 QStringLiteral("select count(*) from zamdef"));
+        QVERIFY(!gruposELegendas(*j.lista()).join(u';').contains(QStringLiteral("igual")));
+        // Beside the failures' box of a run by database, only the one message.
+        int outras = 0;
+        for (const TChamadaDialogo &chamada : dialogos.chamadas)
+            outras += chamada.titulo == u"Erro" ? 0 : 1;
+        QCOMPARE(outras, 1);
+    }
+
+    // A store that cannot be written costs the store only: the run ends as always, the
+    // summary says why it was not stored, and no box stops anything.
+    void armazemInutilizavel()
+    {
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        QFile arquivo(FDadosUsuario.filePath(QStringLiteral("arquivo%1").arg(FTeste)));
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        arquivo.close();
+        qputenv("XDG_DATA_HOME", QFile::encodeName(arquivo.fileName() + "/dados"));
+        TJanelaSql j(bases({"Alfa", "Gama", "Sem tabela 1"}));
+        QSignalSpy guardadas(j.janela.data(), &TForm2::execucaoGuardada);
+        QSignalSpy concluida(j.janela.data(), &TForm2::execucaoConcluida);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Não foi possível criar a pasta"));
+        j.executar(sqlUltimo, TForm2::agruparPorResultado);
+        QVERIFY(j.aguardar());
+        QCOMPARE(concluida.count(), 1);
+        QTRY_COMPARE(guardadas.count(), 1);
+        QCOMPARE(guardadas.front().front().toBool(), false);
+        QCOMPARE(cabecalhosERodapes(*j.lista()).first(), QStringLiteral("7.4.2|2"));
+        auto *resumo = j.janela->findChild<QLabel *>("lblResumo");
+        QVERIFY(resumo->isVisible());
+        QVERIFY2(resumo->text().startsWith(QStringLiteral("3 bases · 2 com resultado")),
+                 qPrintable(resumo->text()));
+        QVERIFY2(resumo->text().contains(
+                     QStringLiteral(" · execução não guardada: Não foi possível criar a pasta ")),
+                 qPrintable(resumo->text()));
+        QVERIFY(!j.janela->guardada());
+        QVERIFY(dialogos.chamadas.empty());
+        // The window runs on, and the next run warns again.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Não foi possível criar a pasta"));
+        j.executar(sqlUltimo, TForm2::agruparPorBase);
+        QVERIFY(j.aguardar());
+        QTRY_COMPARE(guardadas.count(), 2);
+        QVERIFY(resumo->text().contains(QStringLiteral("execução não guardada")));
+    }
+
+    // "Salvar como verificação…" writes a check file of the user's folder that reads back as
+    // it was asked for: the name, the rule, its value or reference, the text.
+    void salvarComoVerificacao_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<int>("regra");
+        QTest::addColumn<QString>("resposta");
+        QTest::addColumn<QString>("arquivo");
+        QTest::addColumn<QString>("sugerido");
+        QTest::newRow("no rows") << "Sem linhas" << int(TRegraVerificacao::SemLinhas) << ""
+                                 << "Sem linhas"
+                                 << "";
+        QTest::newRow("value, the current database's suggested")
+            << "Versão atual" << int(TRegraVerificacao::Valor) << "7.4.2"
+            << "Versão atual"
+            << "8.0";
+        QTest::newRow("majority") << " maioria  " << int(TRegraVerificacao::Maioria) << ""
+                                  << "maioria"
+                                  << "";
+        QTest::newRow("reference, the current database first")
+            << "Igual à Gama" << int(TRegraVerificacao::Referencia) << "2"
+            << "Igual à Gama"
+            << "Delta";
+        QTest::newRow("unchanged, a name made a file name")
+            << "Versões: a/b" << int(TRegraVerificacao::SemMudanca) << ""
+            << "Versões_ a_b"
+            << "";
+    }
+    void salvarComoVerificacao()
+    {
+        QFETCH(QString, nome);
+        QFETCH(int, regra);
+        QFETCH(QString, resposta);
+        QFETCH(QString, arquivo);
+        QFETCH(QString, sugerido);
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        TJanelaSql j(bases({"Alfa", "Delta", "Gama"}));
+        j.executar(sqlUltimo, TForm2::agruparPorResultado);
+        QVERIFY(j.aguardar());
+        j.agrupamento()->setCurrentIndex(TForm2::agruparPorBase);
+        // The current row: a row of Delta.
+        for (int i = 0; i < j.lista()->count(); ++i) {
+            if (j.lista()->item(i).Caption == u"8.0") {
+                j.lista()->setFocusedIndex(i);
+                break;
+            }
+        }
+        dialogos.responderTexto(nome);
+        dialogos.responderItem(regra);
+        if (regra == int(TRegraVerificacao::Valor))
+            dialogos.responderTexto(resposta);
+        if (regra == int(TRegraVerificacao::Referencia))
+            dialogos.responderItem(resposta.toInt());
+        j.janela->findChild<QAction *>("acSalvarVerificacao")->trigger();
+        QCOMPARE(dialogos.respostasPendentes(), 0);
+        const QString caminho =
+            TVerificacao::pastaPadrao() + u'/' + arquivo + TVerificacao::extensao;
+        QVERIFY2(QFileInfo::exists(caminho), qPrintable(caminho));
+        QCOMPARE(dialogos.chamadas[1].tipo, TTipoDialogo::Item);
+        QCOMPARE(dialogos.chamadas[1].itens.size(), 5);
+        if (!sugerido.isEmpty())
+            QCOMPARE(dialogos.chamadas[2].inicial, sugerido);
+        QCOMPARE(dialogos.chamadas.back().tipo, TTipoDialogo::Mensagem);
+        const TVerificacao lida = TVerificacao::ler(caminho);
+        QCOMPARE(lida.nome, nome.simplified());
+        QCOMPARE(int(lida.regra), regra);
+        QCOMPARE(lida.sql.trimmed(), sqlUltimo);
+        QCOMPARE(lida.valor, regra == int(TRegraVerificacao::Valor) ? resposta : QString());
+        QCOMPARE(lida.referencia,
+                 regra == int(TRegraVerificacao::Referencia) ? QStringLiteral("Gama") : QString());
+    }
+
+    // A check of that name already there is replaced only when the user says so.
+    void salvarVerificacaoExistente_data()
+    {
+        QTest::addColumn<bool>("substituir");
+        QTest::newRow("kept") << false;
+        QTest::newRow("replaced") << true;
+    }
+    void salvarVerificacaoExistente()
+    {
+        QFETCH(bool, substituir);
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        TJanelaSql j(bases({"Alfa"}));
+        j.texto()->setPlainText(QStringLiteral("select 1 from rdb$database"));
+        const auto salvar = [&]() {
+            dialogos.responderTexto(QStringLiteral("Uma"));
+            dialogos.responderItem(int(TRegraVerificacao::Maioria));
+            j.janela->findChild<QAction *>("acSalvarVerificacao")->trigger();
+        };
+        salvar();
+        const QString caminho = TVerificacao::pastaPadrao() + QStringLiteral("/Uma.verificacao");
+        QCOMPARE(TVerificacao::ler(caminho).sql.trimmed(),
+                 QStringLiteral("select 1 from rdb$database"));
+        j.texto()->setPlainText(sqlUltimo);
+        dialogos.chamadas.clear();
+        dialogos.responderPergunta(substituir);
+        salvar();
+        QCOMPARE(dialogos.respostasPendentes(), 0);
+        QCOMPARE(dialogos.chamadas[2].tipo, TTipoDialogo::Pergunta);
+        QVERIFY2(dialogos.chamadas[2].texto.startsWith(QStringLiteral("Já existe a verificação ")),
+                 qPrintable(dialogos.chamadas[2].texto));
+        QCOMPARE(TVerificacao::ler(caminho).sql.trimmed(),
+                 substituir ? sqlUltimo : QStringLiteral("select 1 from rdb$database"));
+        // A text that may not run is no check.
+        dialogos.chamadas.clear();
+        j.texto()->setPlainText(QStringLiteral("select gen_id(g, 1) from rdb$database"));
+        j.janela->findChild<QAction *>("acSalvarVerificacao")->trigger();
+        QCOMPARE(dialogos.chamadas.size(), std::size_t(1));
+        QCOMPARE(dialogos.chamadas[0].icone, TIconeDialogo::Erro);
+    }
+
+    // "Verificações…": every check of the folder, or the one picked, runs over the window's
+    // databases one after the other; the databases out of line show grouped by check, and
+    // each check's run is stored for it.
+    void verificacoes_data()
+    {
+        QTest::addColumn<int>("escolha");
+        QTest::addColumn<QStringList>("grupos");
+        const QString versao = QStringLiteral("Versão: 2 exceções|Delta,valor 7.4.2,8.0;"
+                                              "Sem tabela 1,valor 7.4.2,falhou");
+        QTest::newRow("all") << 0
+                             << QStringList{"Nenhuma: ok|todas as bases conferem",
+                                            "Referência Delta: 3 exceções|"
+                                            "Alfa,igual a Delta,1 linha a mais, 2 a menos;"
+                                            "Gama,igual a Delta,1 linha a mais, 2 a menos;"
+                                            "Sem tabela 1,igual a Delta,falhou",
+                                            versao};
+        QTest::newRow("one") << 3 << QStringList{versao};
+    }
+    void verificacoes()
+    {
+        QFETCH(int, escolha);
+        QFETCH(QStringList, grupos);
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        QVERIFY(QDir().mkpath(TVerificacao::pastaPadrao()));
+        const auto escrever = [](const QString &arquivo, const QString &texto) {
+            QFile f(TVerificacao::pastaPadrao() + u'/' + arquivo);
+            return f.open(QIODevice::WriteOnly) && f.write(texto.toUtf8()) > 0;
+        };
+        QVERIFY(escrever("a.verificacao", "[verificacao]\nnome = Nenhuma\nregra = sem-linhas\n"
+                                          "[sql]\nselect 1 from rdb$database where 1 = 0\n"));
+        QVERIFY(escrever("b.verificacao", "[verificacao]\nnome = Referência Delta\n"
+                                          "regra = referencia\nreferencia = Delta\n"
+                                          "[sql]\nselect ultimo from zamdef\n"));
+        QVERIFY(escrever("c.verificacao", "[verificacao]\nnome = Versão\nregra = valor\n"
+                                          "valor = 7.4.2\n[sql]\nselect ultimo from zamdef\n"));
+        TJanelaSql j(bases({"Alfa", "Gama", "Delta", "Sem tabela 1"}));
+        QSignalSpy concluidas(j.janela.data(), &TForm2::verificacoesConcluidas);
+        QSignalSpy guardadas(j.janela.data(), &TForm2::execucaoGuardada);
+        dialogos.responderItem(escolha);
+        j.janela->findChild<QAction *>("acVerificacoes")->trigger();
+        QCOMPARE(dialogos.chamadas.size(), std::size_t(1));
+        QCOMPARE(dialogos.chamadas[0].itens.size(), 4);
+        QCOMPARE(dialogos.chamadas[0].itens[0], QStringLiteral("Todas as verificações (3)"));
+        // Nothing else runs while the checks do.
+        QVERIFY(!j.botao()->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(concluidas.count(), 1, tempoExecucao);
+        QVERIFY(j.aguardar());
+        QCOMPARE(j.janela->vista(), TForm2::mostrarVerificacoes);
+        QStringList vistos;
+        for (const TGrupoVisto &v : gruposVistos(*j.lista())) {
+            QStringList linhas;
+            for (const QStringList &c : v.celulas) {
+                QString linha = c.join(u',');
+                // The server's message is its own: that it is the failure is ours.
+                if (linha.contains(QStringLiteral(",falhou: "))) {
+                    QVERIFY2(linha.contains(QStringLiteral("ZAMDEF")), qPrintable(linha));
+                    linha = linha.section(QStringLiteral(",falhou: "), 0, 0) +
+                            QStringLiteral(",falhou");
+                }
+                linhas << linha;
+            }
+            vistos << v.grupo.Header + u'|' + linhas.join(u';');
+        }
+        QCOMPARE(vistos, grupos);
+        QCOMPARE(diferencaDoModelo(*j.lista()), QString());
+        // Each check's run stored for it.
+        QTRY_COMPARE(guardadas.count(), int(grupos.size()));
+        QStringList feitas;
+        for (const TExecucaoGuardada &g : TArmazemExecucoes().listar(FPasta.compartilhamento()))
+            feitas << g.verificacao;
+        feitas.sort();
+        const QStringList esperadas = escolha == 0
+                                          ? QStringList{"Nenhuma", "Referência Delta", "Versão"}
+                                          : QStringList{"Versão"};
+        QCOMPARE(feitas, esperadas);
+        QVERIFY2(j.janela->findChild<QLabel *>("lblResumo")
+                     ->text()
+                     .startsWith(escolha == 0 ? QStringLiteral("3 verificações · 2 com exceções")
+                                              : QStringLiteral("1 verificação · 1 com exceções")),
+                 qPrintable(j.janela->findChild<QLabel *>("lblResumo")->text()));
+        // The box's grouping shows the last check's run.
+        j.agrupamento()->setCurrentIndex(TForm2::agruparPorBase);
+        QCOMPARE(j.janela->vista(), TForm2::agruparPorBase);
+        QCOMPARE(j.janela->execucao().sql().trimmed(), QStringLiteral("select ultimo from zamdef"));
+        QCOMPARE(dialogos.chamadas.size(), std::size_t(1));
+    }
+
+    // "sem-mudanca": the first run finds nothing to break the rule; the second one, after a
+    // database changed, finds it, against the run stored for the check the first time.
+    void verificacaoSemMudanca()
+    {
+        TPastaDadosTeste pasta;
+        std::vector<TBaseTeste> lista;
+        for (const QString &nome : {QStringLiteral("Um"), QStringLiteral("Dois")})
+            lista.push_back(TBaseTeste::comTrabalhadores(nome, 1));
+        QCOMPARE(pasta.criarBases(lista), QString());
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        TJanelaSql j({pasta.registro("Um"), pasta.registro("Dois")});
+        QSignalSpy concluidas(j.janela.data(), &TForm2::verificacoesConcluidas);
+        QSignalSpy guardadas(j.janela.data(), &TForm2::execucaoGuardada);
+        TVerificacao v;
+        v.nome = QStringLiteral("Estável");
+        v.regra = TRegraVerificacao::SemMudanca;
+        v.sql = sqlUltimo;
+        j.janela->executarVerificacoes({v});
+        QTRY_COMPARE_WITH_TIMEOUT(concluidas.count(), 1, tempoExecucao);
+        QTRY_COMPARE(guardadas.count(), 1);
+        QCOMPARE(gruposELegendas(*j.lista()), QStringList{"Estável: ok|todas as bases conferem"});
+        // A run of the same text that is no run of the check is no previous run of it.
+        j.executar(sqlUltimo, TForm2::agruparPorBase);
+        QVERIFY(j.aguardar());
+        QTRY_COMPARE(guardadas.count(), 2);
+        QString erro;
+        consultarComoAdministrador(pasta.registro("Dois")->GetstringConnection(),
+                                   QStringLiteral("update zamdef set ultimo = '7.5'"), &erro);
+        QCOMPARE(erro, QString());
+        j.janela->executarVerificacoes({v});
+        QTRY_COMPARE_WITH_TIMEOUT(concluidas.count(), 2, tempoExecucao);
+        QCOMPARE(gruposELegendas(*j.lista()), QStringList{"Estável: 1 exceção|Dois"});
+        QCOMPARE(j.janela->verificacoesFeitas().front().excecoes.front().encontrado.isEmpty(),
+                 false);
+        QVERIFY(dialogos.chamadas.empty());
+    }
+
+    // Cancelling stops the check that runs, which ends with its databases cancelled as its
+    // exceptions, and the checks not begun; closing the window does the same and starts
+    // nothing more.
+    void verificacoesInterrompidas_data()
+    {
+        QTest::addColumn<bool>("fechar");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("window closed") << true;
+    }
+    void verificacoesInterrompidas()
+    {
+        QFETCH(bool, fechar);
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        TJanelaSql j(bases({"Alfa", "Gama"}));
+        QSignalSpy concluidas(j.janela.data(), &TForm2::verificacoesConcluidas);
+        QSignalSpy guardadas(j.janela.data(), &TForm2::execucaoGuardada);
+        QSignalSpy execucoes(j.janela.data(), &TForm2::execucaoConcluida);
+        TVerificacao demorada;
+        demorada.nome = QStringLiteral("Demorada");
+        demorada.regra = TRegraVerificacao::SemLinhas;
+        demorada.sql = sqlDemorado;
+        TVerificacao outra = demorada;
+        outra.nome = QStringLiteral("Outra");
+        j.janela->executarVerificacoes({demorada, outra});
+        QTest::qWait(300);
+        auto *progresso = j.janela->findChild<QLabel *>("lblProgresso");
+        QVERIFY2(
+            progresso->toolTip().startsWith(QStringLiteral("Demorada (1 de 2) · 0 de 2 bases")),
+            qPrintable(progresso->toolTip()));
+        if (fechar)
+            j.fechar();
+        else
+            QTest::mouseClick(j.janela->findChild<QPushButton *>("btnCancelar"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(execucoes.count(), 1, tempoExecucao);
+        QTRY_COMPARE(guardadas.count(), 1);
+        QVERIFY(j.aguardar());
+        QTRY_COMPARE(concluidas.count(), 1);
+        // Time for a next check to start, were one to start.
+        QTest::qWait(200);
+        QCOMPARE(execucoes.count(), 1);
+        QCOMPARE(TMotorExecucao::execucoesEmAndamento(), 0);
+        QCOMPARE(gruposELegendas(*j.lista()), QStringList{"Demorada: 2 exceções|Alfa,Gama"});
+        const std::vector<TExecucaoGuardada> feitas =
+            TArmazemExecucoes().listar(FPasta.compartilhamento());
+        QCOMPARE(feitas.size(), std::size_t(1));
+        QCOMPARE(feitas[0].verificacao, QStringLiteral("Demorada"));
+        QCOMPARE(feitas[0].falhas, 2);
+        QVERIFY(dialogos.chamadas.empty());
+    }
+
+    // A check file that is wrong is refused, naming it and its line, and nothing runs.
+    void verificacaoMalformada()
+    {
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        QVERIFY(QDir().mkpath(TVerificacao::pastaPadrao()));
+        QFile arquivo(TVerificacao::pastaPadrao() + QStringLiteral("/ruim.verificacao"));
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write("[verificacao]\nnome = Ruim\nregra = quase\n[sql]\nselect 1 from "
+                      "rdb$database\n");
+        arquivo.close();
+        TJanelaSql j(bases({"Alfa"}));
+        QSignalSpy execucoes(j.janela.data(), &TForm2::execucaoConcluida);
+        j.janela->findChild<QAction *>("acVerificacoes")->trigger();
+        QCOMPARE(dialogos.chamadas.size(), std::size_t(1));
+        QCOMPARE(dialogos.chamadas[0].icone, TIconeDialogo::Erro);
+        QVERIFY2(dialogos.chamadas[0].texto.contains(QStringLiteral("ruim.verificacao")) &&
+                     dialogos.chamadas[0].texto.contains(u'3'),
+                 qPrintable(dialogos.chamadas[0].texto));
+        QVERIFY(j.botao()->isEnabled());
+        QTest::qWait(100);
+        QCOMPARE(execucoes.count(), 0);
+        // No folder of checks at all: it says where they are looked for.
+        QVERIFY(QDir(TVerificacao::pastaPadrao()).removeRecursively());
+        j.janela->findChild<QAction *>("acVerificacoes")->trigger();
+        QCOMPARE(dialogos.chamadas.size(), std::size_t(2));
+        QVERIFY2(dialogos.chamadas[1].texto.startsWith(QStringLiteral("Não há verificações em ")),
+                 qPrintable(dialogos.chamadas[1].texto));
     }
 };
 

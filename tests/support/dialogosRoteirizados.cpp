@@ -31,13 +31,13 @@ std::optional<QString> proximaResposta(std::deque<std::optional<QString>> &fila,
 void TDialogosRoteirizados::mensagem(QWidget *pai, const QString &titulo, const QString &texto,
                                      TIconeDialogo icone)
 {
-    chamadas.push_back({TTipoDialogo::Mensagem, pai, titulo, texto, icone, {}, {}});
+    chamadas.push_back({TTipoDialogo::Mensagem, pai, titulo, texto, icone, {}, {}, {}});
 }
 
 bool TDialogosRoteirizados::perguntar(QWidget *pai, const QString &titulo, const QString &texto)
 {
     chamadas.push_back(
-        {TTipoDialogo::Pergunta, pai, titulo, texto, TIconeDialogo::Pergunta, {}, {}});
+        {TTipoDialogo::Pergunta, pai, titulo, texto, TIconeDialogo::Pergunta, {}, {}, {}});
     if (FPerguntas.empty()) {
         falhar("question", titulo, texto);
         return false;
@@ -52,7 +52,7 @@ std::optional<QString> TDialogosRoteirizados::pedirTexto(QWidget *pai, const QSt
                                                          const QString &inicial)
 {
     chamadas.push_back(
-        {TTipoDialogo::Texto, pai, titulo, {}, TIconeDialogo::Nenhum, prompt, inicial});
+        {TTipoDialogo::Texto, pai, titulo, {}, TIconeDialogo::Nenhum, prompt, inicial, {}});
     return proximaResposta(FTextos, "input dialog", titulo, prompt);
 }
 
@@ -62,8 +62,32 @@ std::optional<QString> TDialogosRoteirizados::escolherArquivoParaGravar(QWidget 
                                                                         const QString &filtro)
 {
     chamadas.push_back(
-        {TTipoDialogo::Arquivo, pai, titulo, {}, TIconeDialogo::Nenhum, filtro, sugerido});
+        {TTipoDialogo::Arquivo, pai, titulo, {}, TIconeDialogo::Nenhum, filtro, sugerido, {}});
     return proximaResposta(FArquivos, "file dialog", titulo, filtro);
+}
+
+std::optional<int> TDialogosRoteirizados::escolherItem(QWidget *pai, const QString &titulo,
+                                                       const QString &prompt,
+                                                       const QStringList &itens, int atual)
+{
+    chamadas.push_back({TTipoDialogo::Item,
+                        pai,
+                        titulo,
+                        {},
+                        TIconeDialogo::Nenhum,
+                        prompt,
+                        itens.value(atual),
+                        itens});
+    if (FItens.empty()) {
+        falhar("drop-down dialog", titulo, prompt);
+        return std::nullopt;
+    }
+    const std::optional<int> resposta = FItens.front();
+    FItens.pop_front();
+    // A position the dialog could not give is the test's own mistake.
+    if (resposta && (*resposta < 0 || *resposta >= itens.size()))
+        falhar("answer out of the choices of", titulo, prompt);
+    return resposta;
 }
 
 TInstaladorDialogos::TInstaladorDialogos(IDialogos &d)

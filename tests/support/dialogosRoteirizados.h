@@ -3,13 +3,14 @@
 #include "ui/comum/dialogos.h"
 
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <optional>
 #include <vector>
 
 class QWidget;
 
-enum class TTipoDialogo { Mensagem, Pergunta, Texto, Arquivo };
+enum class TTipoDialogo { Mensagem, Pergunta, Texto, Arquivo, Item };
 
 // One dialog the code under test asked for, as it asked for it.
 struct TChamadaDialogo
@@ -24,6 +25,8 @@ struct TChamadaDialogo
     // dialog.
     QString prompt;
     QString inicial;
+    // The choices of a drop-down dialog (the initial one's text is in inicial).
+    QStringList itens;
 };
 
 // Dialogs that a test answers in advance. Every call is recorded; a question or an input
@@ -40,10 +43,12 @@ public:
     {
         FArquivos.push_back(std::move(resposta));
     }
+    // The position picked in the next drop-down dialog; nothing for Cancel.
+    void responderItem(std::optional<int> resposta) { FItens.push_back(resposta); }
     // Answers queued and not asked for: a dialog the test expected did not come.
     int respostasPendentes() const
     {
-        return int(FPerguntas.size() + FTextos.size() + FArquivos.size());
+        return int(FPerguntas.size() + FTextos.size() + FArquivos.size() + FItens.size());
     }
 
     void mensagem(QWidget *pai, const QString &titulo, const QString &texto,
@@ -54,8 +59,11 @@ public:
     std::optional<QString> escolherArquivoParaGravar(QWidget *pai, const QString &titulo,
                                                      const QString &sugerido,
                                                      const QString &filtro) override;
+    std::optional<int> escolherItem(QWidget *pai, const QString &titulo, const QString &prompt,
+                                    const QStringList &itens, int atual) override;
 
 private:
+    std::deque<std::optional<int>> FItens;
     std::deque<bool> FPerguntas;
     std::deque<std::optional<QString>> FTextos;
     std::deque<std::optional<QString>> FArquivos;

@@ -58,6 +58,24 @@ public:
         return dialogo.textValue();
     }
 
+    std::optional<int> escolherItem(QWidget *pai, const QString &titulo, const QString &prompt,
+                                    const QStringList &itens, int atual) override
+    {
+        QInputDialog dialogo(pai);
+        dialogo.setInputMode(QInputDialog::TextInput);
+        dialogo.setWindowTitle(titulo);
+        dialogo.setLabelText(prompt);
+        dialogo.setComboBoxItems(itens);
+        dialogo.setComboBoxEditable(false);
+        dialogo.setTextValue(itens.value(atual));
+        if (dialogo.exec() != QDialog::Accepted)
+            return std::nullopt;
+        const qsizetype escolhido = itens.indexOf(dialogo.textValue());
+        if (escolhido < 0)
+            return std::nullopt;
+        return int(escolhido);
+    }
+
     std::optional<QString> escolherArquivoParaGravar(QWidget *pai, const QString &titulo,
                                                      const QString &sugerido,
                                                      const QString &filtro) override

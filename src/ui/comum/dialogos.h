@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <utility>
 
@@ -24,6 +25,11 @@ public:
     // A line of text with OK and Cancel; nothing on Cancel.
     virtual std::optional<QString> pedirTexto(QWidget *pai, const QString &titulo,
                                               const QString &prompt, const QString &inicial) = 0;
+    // One of itens, picked from a drop-down list that starts at atual, with OK and Cancel:
+    // its position, nothing on Cancel.
+    virtual std::optional<int> escolherItem(QWidget *pai, const QString &titulo,
+                                            const QString &prompt, const QStringList &itens,
+                                            int atual) = 0;
     // The file to write, asked with the system's save dialog (which asks before replacing
     // an existing file); nothing on Cancel. filtro: "Texto CSV (*.csv)".
     virtual std::optional<QString> escolherArquivoParaGravar(QWidget *pai, const QString &titulo,

@@ -61,6 +61,12 @@ public:
         mensagens << titulo;
         return std::nullopt;
     }
+    std::optional<int> escolherItem(QWidget *, const QString &titulo, const QString &,
+                                    const QStringList &, int) override
+    {
+        mensagens << titulo;
+        return std::nullopt;
+    }
     std::optional<QString> escolherArquivoParaGravar(QWidget *, const QString &titulo,
                                                      const QString &, const QString &) override
     {

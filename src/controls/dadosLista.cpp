@@ -275,7 +275,11 @@ void TZamListaDados::fecharRecomposicao()
 void TZamListaDados::reindexarGrupos()
 {
     FGrupoPorId.clear();
-    FGrupoPorChave.clear();
+    // With no group left, the keys of the next ones start a map of their own.
+    if (FChavesGrupo.empty())
+        FGrupoPorChave.recomecar(FProximaChave);
+    else
+        FGrupoPorChave.clear();
     for (int i = 0; i < int(FGrupos.size()); ++i) {
         if (!FGrupoPorId.contains(FGrupos[std::size_t(i)].GroupID))
             FGrupoPorId.insert(FGrupos[std::size_t(i)].GroupID, i);
@@ -306,7 +310,10 @@ void TZamListaDados::remontarMapa()
 {
     FVisiveis.clear();
     FFilhos.clear();
-    FPosVisivel.clear();
+    if (FPosVisivel.primeira() != FGrupoPorChave.primeira())
+        FPosVisivel.recomecar(FGrupoPorChave.primeira());
+    else
+        FPosVisivel.clear();
     FPosFilho.assign(FItens.size(), -1);
     FLinhasSemGrupo = 0;
     if (!FGroupView)

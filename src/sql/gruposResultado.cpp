@@ -113,10 +113,13 @@ void TGruposResultado::AdicionarBase(const QString &nome, int grupo)
         FOutrasLinhas.push_back(std::move(linha));
         return;
     }
-    std::vector<TZamListItem> &linhas = FGrupos[std::size_t(slot)].linhas;
-    if (linhas.empty())
+    TGrupo &g = FGrupos[std::size_t(slot)];
+    if (g.vez < 0) {
+        g.vez = int(FComLinhas.size());
         FComLinhas.push_back(slot);
-    linhas.push_back(std::move(linha));
+    }
+    FLinhas.push_back(std::move(linha));
+    FVezDaLinha.push_back(g.vez);
 }
 
 bool TGruposResultado::soNovosComUm() const
@@ -224,33 +227,58 @@ bool TGruposResultado::aplicar()
 
 void TGruposResultado::adicionarLinhas()
 {
+    // The rows of the step by group, each group's in the order they came (a counting sort):
+    // those of FComLinhas[v] from inicio[v] to inicio[v + 1].
+    std::vector<int> inicio(FComLinhas.size() + 1, 0);
+    for (const int vez : FVezDaLinha)
+        ++inicio[std::size_t(vez) + 1];
+    for (std::size_t v = 1; v < inicio.size(); ++v)
+        inicio[v] += inicio[v - 1];
+    std::vector<TZamListItem> porGrupo(FLinhas.size());
+    {
+        std::vector<int> proxima(inicio.begin(), inicio.end() - 1);
+        for (std::size_t i = 0; i < FLinhas.size(); ++i)
+            porGrupo[std::size_t(proxima[std::size_t(FVezDaLinha[i])]++)] = std::move(FLinhas[i]);
+    }
+    FLinhas.clear();
+    FVezDaLinha.clear();
+    const auto linhasDe = [&](int vez) {
+        return std::vector<TZamListItem>(
+            std::make_move_iterator(porGrupo.begin() + inicio[std::size_t(vez)]),
+            std::make_move_iterator(porGrupo.begin() + inicio[std::size_t(vez) + 1]));
+    };
+
     // Rows of a group shown already go in with one insert under it. Groups that come into
     // view at the end of the list, in its order, all come with one insert.
     std::vector<int> aparecem;
     for (const int slot : FComLinhas) {
         TGrupo &g = FGrupos[std::size_t(slot)];
         if (g.mostrado)
-            FLista.addItems(std::move(g.linhas));
+            FLista.addItems(linhasDe(g.vez));
         else
             aparecem.push_back(slot);
     }
-    FComLinhas.clear();
     std::sort(aparecem.begin(), aparecem.end(),
               [this](int a, int b) { return FPosicao[std::size_t(a)] < FPosicao[std::size_t(b)]; });
     const bool noFim = aparecem.empty() || FPosicao[std::size_t(aparecem.front())] ==
                                                int(FOrdem.size() - aparecem.size());
     std::vector<TZamListItem> juntas;
+    if (noFim)
+        juntas.reserve(porGrupo.size());
     for (const int slot : aparecem) {
         TGrupo &g = FGrupos[std::size_t(slot)];
         g.mostrado = true;
         if (!noFim) {
-            FLista.addItems(std::move(g.linhas));
+            FLista.addItems(linhasDe(g.vez));
             continue;
         }
-        juntas.insert(juntas.end(), std::make_move_iterator(g.linhas.begin()),
-                      std::make_move_iterator(g.linhas.end()));
-        g.linhas.clear();
+        juntas.insert(juntas.end(),
+                      std::make_move_iterator(porGrupo.begin() + inicio[std::size_t(g.vez)]),
+                      std::make_move_iterator(porGrupo.begin() + inicio[std::size_t(g.vez) + 1]));
     }
+    for (const int slot : FComLinhas)
+        FGrupos[std::size_t(slot)].vez = -1;
+    FComLinhas.clear();
     FLista.addItems(std::move(juntas));
     FLista.addItems(std::move(FOutrasLinhas));
     FOutrasLinhas.clear();

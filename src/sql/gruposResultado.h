@@ -46,7 +46,8 @@ private:
         // It has rows in the list, so that it shows there.
         bool mostrado = false;
         bool mudou = false;
-        std::vector<TZamListItem> linhas;
+        // Its place in FComLinhas while it has rows waiting in this step, else -1.
+        int vez = -1;
     };
 
     // True when a comes before b in the list's order.
@@ -90,6 +91,11 @@ private:
     // Slots made in this step, not in the list yet.
     std::vector<int> FNovos;
     std::vector<int> FComLinhas;
+    // The rows of this step for those groups, in the order they came, and each one's group
+    // (its place in FComLinhas): they are put together by group at the end of the step,
+    // without a list of rows per group.
+    std::vector<TZamListItem> FLinhas;
+    std::vector<int> FVezDaLinha;
     std::vector<TZamListItem> FOutrasLinhas;
     // The counts fall (or stay) from the first group to the last: the order of a step is
     // then found once, at its end.

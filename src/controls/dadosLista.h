@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -322,7 +323,10 @@ private:
     // Group view: the shown groups, their rows in display order, each row's place under its
     // group (-1 when not shown).
     std::vector<quintptr> FVisiveis;
-    std::vector<std::vector<int>> FFilhos;
+    // Most groups of a large run hold one row or a few: the first is kept in place, without
+    // an allocation of its own.
+    using TFilhos = QVarLengthArray<int, 1>;
+    std::vector<TFilhos> FFilhos;
     TMapaChaves FPosVisivel;
     std::vector<int> FPosFilho;
     int FLinhasSemGrupo = 0;

@@ -7,10 +7,12 @@
 //
 //     bench_sql catalogo <share> <port>
 //         writes <share>/ZamDados.csv afresh by a scan, every database on <port>
-//     bench_sql contagem|base|resultado|distintos <share> <rows per database> [runs]
+//     bench_sql contagem|base|resultado|distintos|distintos_por_base|diferenca <share>
+//               <rows per database> [runs]
 //         contagem: "select count(*)" by database; base: every row by database;
 //         resultado: the same 1,000 texts in every database, by result;
 //         distintos: a text of its own in every row of every database, by result;
+//         distintos_por_base: the same texts by database (what reading them costs);
 //         diferenca: every row, grouped by difference (the run ends when the groups show)
 //
 // A run that shows any message, or whose list does not end with the rows every database
@@ -218,10 +220,12 @@ int main(int argc, char *argv[])
     if (args.size() == 4 && args[1] == QLatin1String("catalogo"))
         return escreverCatalogo(args[2], args[3]);
     if (args.size() != 4 && args.size() != 5) {
-        std::fprintf(stderr,
-                     "usage: bench_sql catalogo <share> <port>\n"
-                     "       bench_sql contagem|base|resultado|distintos|diferenca <share> <rows> "
-                     "[runs]\n");
+        std::fprintf(
+            stderr,
+            "usage: bench_sql catalogo <share> <port>\n"
+            "       bench_sql contagem|base|resultado|distintos|distintos_por_base|diferenca "
+            "<share> <rows> "
+            "[runs]\n");
         return 2;
     }
     const int execucoes = args.size() == 5 ? std::max(1, args[4].toInt()) : 1;
@@ -242,6 +246,9 @@ int main(int argc, char *argv[])
         sql = QStringLiteral("select nome || ' ' || registro || ' ' || "
                              "rdb$get_context('SYSTEM', 'DB_NAME') from trabalhador");
         agrupar = TForm2::agruparPorResultado;
+    } else if (modo == QLatin1String("distintos_por_base")) {
+        sql = QStringLiteral("select nome || ' ' || registro || ' ' || "
+                             "rdb$get_context('SYSTEM', 'DB_NAME') from trabalhador");
     } else if (modo == QLatin1String("diferenca")) {
         sql = QStringLiteral("select registro, nome from trabalhador");
         agrupar = TForm2::agruparPorDiferenca;

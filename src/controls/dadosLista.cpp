@@ -275,7 +275,11 @@ void TZamListaDados::fecharRecomposicao()
 void TZamListaDados::reindexarGrupos()
 {
     FGrupoPorId.clear();
-    FGrupoPorChave.clear();
+    // With no group left, the keys of the next ones start a map of their own.
+    if (FChavesGrupo.empty())
+        FGrupoPorChave.recomecar(FProximaChave);
+    else
+        FGrupoPorChave.clear();
     for (int i = 0; i < int(FGrupos.size()); ++i) {
         if (!FGrupoPorId.contains(FGrupos[std::size_t(i)].GroupID))
             FGrupoPorId.insert(FGrupos[std::size_t(i)].GroupID, i);
@@ -306,12 +310,15 @@ void TZamListaDados::remontarMapa()
 {
     FVisiveis.clear();
     FFilhos.clear();
-    FPosVisivel.clear();
+    if (FPosVisivel.primeira() != FGrupoPorChave.primeira())
+        FPosVisivel.recomecar(FGrupoPorChave.primeira());
+    else
+        FPosVisivel.clear();
     FPosFilho.assign(FItens.size(), -1);
     FLinhasSemGrupo = 0;
     if (!FGroupView)
         return;
-    std::vector<std::vector<int>> porGrupo(FGrupos.size());
+    std::vector<TFilhos> porGrupo(FGrupos.size());
     for (int i = 0; i < count(); ++i) {
         const int g = indiceDoGrupo(FItens[std::size_t(i)].GroupID);
         if (g < 0) {
@@ -353,7 +360,7 @@ void TZamListaDados::tirarDoGrupo(int linha)
     }
     const int g = indiceDoGrupo(FItens[std::size_t(linha)].GroupID);
     const int p = FPosVisivel.value(FChavesGrupo[std::size_t(g)]);
-    std::vector<int> &filhos = FFilhos[std::size_t(p)];
+    TFilhos &filhos = FFilhos[std::size_t(p)];
     if (filhos.size() == 1) {
         FAvisos.antesDeRemoverLinhas(-1, p, p);
         FPosVisivel.remove(FVisiveis[std::size_t(p)]);
@@ -383,10 +390,14 @@ void TZamListaDados::porNoGrupo(int primeira, int ultima)
     const quintptr chave = FChavesGrupo[std::size_t(g)];
     const int p = FPosVisivel.value(chave, -1);
     if (p >= 0) {
-        std::vector<int> &filhos = FFilhos[std::size_t(p)];
+        TFilhos &filhos = FFilhos[std::size_t(p)];
         const int pos =
             int(std::lower_bound(filhos.begin(), filhos.end(), primeira) - filhos.begin());
         FAvisos.antesDeInserirLinhas(p, pos, pos + quantas - 1);
+        // Grown by half at least, so that a group that gets its rows a few at a time is not
+        // copied for each of them.
+        if (filhos.size() + quantas > filhos.capacity())
+            filhos.reserve(std::max(filhos.size() + quantas, filhos.capacity() * 3 / 2));
         filhos.insert(filhos.begin() + pos, quantas, 0);
         for (int k = 0; k < quantas; ++k)
             filhos[std::size_t(pos + k)] = primeira + k;
@@ -397,8 +408,8 @@ void TZamListaDados::porNoGrupo(int primeira, int ultima)
     }
     const int nova = posicaoNovoGrupoVisivel(g);
     FAvisos.antesDeInserirLinhas(-1, nova, nova);
-    std::vector<int> filhos;
-    filhos.reserve(std::size_t(quantas));
+    TFilhos filhos;
+    filhos.reserve(quantas);
     for (int k = 0; k < quantas; ++k) {
         filhos.push_back(primeira + k);
         FPosFilho[std::size_t(primeira + k)] = k;
@@ -423,7 +434,7 @@ int TZamListaDados::linhaNoGrupo(int posicao, int filho) const
 {
     if (posicao < 0 || posicao >= gruposVisiveis())
         return -1;
-    const std::vector<int> &filhos = FFilhos[std::size_t(posicao)];
+    const TFilhos &filhos = FFilhos[std::size_t(posicao)];
     return filho >= 0 && filho < int(filhos.size()) ? filhos[std::size_t(filho)] : -1;
 }
 

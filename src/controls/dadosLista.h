@@ -6,9 +6,11 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <deque>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -123,6 +125,48 @@ QString SomenteDigitos(const QString &texto);
 // Throws EZamListView for a cell shaped as a date that is no date (31/02/2017), and for a
 // number cell whose digits are none or exceed the 64-bit range.
 QString ChaveOrdenacao(const QString &texto);
+
+// Positions by the list's group keys. The keys are handed out counting up, so a vector
+// indexed from the first key of the current groups holds each position in 4 bytes, found
+// without hashing: with hundreds of thousands of groups a hash table costs tens of bytes
+// and a hash per group. recomecar makes a later key the first, when no group is left.
+class TMapaChaves
+{
+public:
+    int value(quintptr chave, int padrao = 0) const
+    {
+        const quintptr i = chave - FPrimeira;
+        return i < quintptr(FValores.size()) && FValores[std::size_t(i)] != vazio
+                   ? FValores[std::size_t(i)]
+                   : padrao;
+    }
+    void insert(quintptr chave, int valor)
+    {
+        const std::size_t i = std::size_t(chave - FPrimeira);
+        if (i >= FValores.size())
+            FValores.resize(i + 1, vazio);
+        FValores[i] = valor;
+    }
+    void remove(quintptr chave)
+    {
+        const quintptr i = chave - FPrimeira;
+        if (i < quintptr(FValores.size()))
+            FValores[std::size_t(i)] = vazio;
+    }
+    void clear() { std::fill(FValores.begin(), FValores.end(), vazio); }
+    void recomecar(quintptr primeira)
+    {
+        FPrimeira = primeira;
+        FValores.clear();
+        FValores.shrink_to_fit();
+    }
+    quintptr primeira() const { return FPrimeira; }
+
+private:
+    static constexpr int vazio = std::numeric_limits<int>::min();
+    quintptr FPrimeira = 1;
+    std::vector<int> FValores;
+};
 
 // Hears of each change of a TZamListaDados as it happens, in the terms of an item model:
 // a parent is -1 for the top level, else the position of a shown group. "antes" comes
@@ -271,7 +315,7 @@ private:
     std::vector<quintptr> FChavesGrupo;
     quintptr FProximaChave = 1;
     TTabelaRepartida<int, int> FGrupoPorId;
-    TTabelaRepartida<quintptr, int> FGrupoPorChave;
+    TMapaChaves FGrupoPorChave;
     bool FGroupView = false;
     bool FCheckBoxes = false;
     int FNivelReset = 0;
@@ -279,8 +323,11 @@ private:
     // Group view: the shown groups, their rows in display order, each row's place under its
     // group (-1 when not shown).
     std::vector<quintptr> FVisiveis;
-    std::vector<std::vector<int>> FFilhos;
-    TTabelaRepartida<quintptr, int> FPosVisivel;
+    // Most groups of a large run hold one row or a few: the first is kept in place, without
+    // an allocation of its own.
+    using TFilhos = QVarLengthArray<int, 1>;
+    std::vector<TFilhos> FFilhos;
+    TMapaChaves FPosVisivel;
     std::vector<int> FPosFilho;
     int FLinhasSemGrupo = 0;
 

@@ -2,7 +2,6 @@
 
 #include "execucao/gravadorRegistros.h"
 #include "platform/erros.h"
-#include "platform/textoAsc.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,22 +37,12 @@ void TGravadorResultados::adicionar(std::vector<TResultadoBase> &lote)
 {
     for (TResultadoBase &resultado : lote) {
         if (FAgrupamento == TAgrupamentoSaida::Resultado) {
-            QStringList valores;
-            if (resultado.falhou())
-                valores << resultado.erro;
-            for (const QStringList &linha : resultado.linhas)
-                valores << linha.value(0);
-            for (const QString &valor : valores) {
-                const QString chave = minusculasAZ(valor);
-                auto achado = FPorValor.constFind(chave);
-                if (achado == FPorValor.cend()) {
-                    achado = FPorValor.insert(chave, FGrupos.size());
-                    FGrupos.push_back({valor, {}, 0});
-                }
-                TGrupoValor &grupo = FGrupos[*achado];
-                grupo.bases << resultado.nome;
-                grupo.ordem = ++FContador;
-            }
+            TAgrupamentoResultado::paraCadaValor(resultado, [&](const QString &valor) {
+                const std::size_t grupo = std::size_t(FGrupos.contar(valor));
+                if (grupo == FBasesDoGrupo.size())
+                    FBasesDoGrupo.emplace_back();
+                FBasesDoGrupo[grupo] << resultado.nome;
+            });
         } else if (FFormato == TFormatoSaida::Jsonl && FAgrupamento == TAgrupamentoSaida::Base) {
             jsonDaBase(resultado);
         } else {
@@ -141,44 +130,31 @@ void TGravadorResultados::concluirPorBase()
     }
 }
 
-std::vector<const TGravadorResultados::TGrupoValor *> TGravadorResultados::gruposEmOrdem() const
-{
-    std::vector<const TGrupoValor *> ordem;
-    for (const TGrupoValor &g : FGrupos)
-        ordem.push_back(&g);
-    // Equal counts stand in the order they reached that count, as in the window.
-    std::stable_sort(ordem.begin(), ordem.end(), [](const TGrupoValor *a, const TGrupoValor *b) {
-        if (a->bases.size() != b->bases.size())
-            return a->bases.size() > b->bases.size();
-        return a->ordem < b->ordem;
-    });
-    return ordem;
-}
-
 void TGravadorResultados::concluirPorResultado()
 {
-    const std::vector<const TGrupoValor *> ordem = gruposEmOrdem();
     if (FFormato == TFormatoSaida::Csv)
         escrever(linhaCsv(
             {QStringLiteral("valor"), QStringLiteral("contagem"), QStringLiteral("base")}));
-    for (const TGrupoValor *g : ordem) {
-        const QString contagem = QString::number(g->bases.size());
+    for (const int g : FGrupos.emOrdem()) {
+        const QString &valor = FGrupos.cabecalho(g);
+        const QStringList &bases = FBasesDoGrupo[std::size_t(g)];
+        const QString contagem = QString::number(bases.size());
         switch (FFormato) {
         case TFormatoSaida::Csv:
-            for (const QString &base : g->bases)
-                escrever(linhaCsv({g->valor, contagem, base}));
+            for (const QString &base : bases)
+                escrever(linhaCsv({valor, contagem, base}));
             break;
         case TFormatoSaida::Jsonl: {
             QJsonObject objeto;
-            objeto.insert(QStringLiteral("valor"), g->valor);
-            objeto.insert(QStringLiteral("contagem"), qint64(g->bases.size()));
-            objeto.insert(QStringLiteral("bases"), QJsonArray::fromStringList(g->bases));
+            objeto.insert(QStringLiteral("valor"), valor);
+            objeto.insert(QStringLiteral("contagem"), qint64(bases.size()));
+            objeto.insert(QStringLiteral("bases"), QJsonArray::fromStringList(bases));
             escrever(linhaJson(objeto));
             break;
         }
         case TFormatoSaida::Tabela:
-            escrever(QStringLiteral("%1 (%2)\n").arg(g->valor, contagem));
-            for (const QString &base : g->bases)
+            escrever(QStringLiteral("%1 (%2)\n").arg(valor, contagem));
+            for (const QString &base : bases)
                 escrever(QStringLiteral("  ") + base + u'\n');
             break;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "execucao/agrupamentoResultado.h"
 #include "execucao/diferencas.h"
 #include "execucao/resultadoBase.h"
 
@@ -25,11 +26,10 @@ enum class TAgrupamentoSaida { Base, Resultado, Diferenca };
 // the one row of a database that failed) and jsonl is one object per database as it
 // answers ("base", "campos", "linhas" with null for a NULL, "ms", and "erro" when it
 // failed); csv and tabela show a NULL as an empty field, as an empty text. Grouped by result,
-// csv is "valor;contagem;base", one line per row under each value, values in order of
-// falling count (equal counts in the order they reached it, A to Z folded as in the window),
-// and jsonl one object per value ("valor", "contagem", "bases"). Grouped by difference (see
-// agruparPorDiferenca), one line per database, the groups in their order and the databases
-// of each in the catalogue's: csv is "base;grupo;tamanho;situacao;descricao;erro" (grupo
+// csv is "valor;contagem;base", one line per row under each value, values in the order of
+// TAgrupamentoResultado, and jsonl one object per value ("valor", "contagem", "bases"). Grouped by
+// difference (see agruparPorDiferenca), one line per database, the groups in their order and the
+// databases of each in the catalogue's: csv is "base;grupo;tamanho;situacao;descricao;erro" (grupo
 // counted from 1, tamanho the group's number of databases, situacao igual, difere or erro
 // against the model, descricao how its group differs), jsonl one object per database with
 // the same keys and, for one that differs, "campos", "a_mais" and "a_menos" (its rows the
@@ -54,27 +54,19 @@ public:
     static QString campoCsv(const QString &texto);
 
 private:
-    struct TGrupoValor
-    {
-        QString valor;
-        QStringList bases;
-        qint64 ordem = 0;
-    };
-
     void escrever(const QString &texto);
     void jsonDaBase(const TResultadoBase &resultado);
     void concluirPorBase();
     void concluirPorResultado();
     void concluirPorDiferenca();
-    std::vector<const TGrupoValor *> gruposEmOrdem() const;
 
     TFormatoSaida FFormato;
     TAgrupamentoSaida FAgrupamento;
     QIODevice &FDestino;
     std::vector<TResultadoBase> FResultados;
-    std::vector<TGrupoValor> FGrupos;
-    QHash<QString, std::size_t> FPorValor;
-    qint64 FContador = 0;
+    // Grouped by result: the groups, and the databases of each by group number.
+    TAgrupamentoResultado FGrupos;
+    std::vector<QStringList> FBasesDoGrupo;
     TOpcoesDiferenca FOpcoesDiferenca;
     QString FAvisoDiferenca;
 };

@@ -254,7 +254,17 @@ QString TComandoZam::campoTexto(int i) const
     const char *dados = valor(i, &tamanho);
     if (!dados)
         return QString();
-    return FDecodificador(QByteArrayView(dados, qsizetype(tamanho)));
+    const QByteArrayView bytes(dados, qsizetype(tamanho));
+    if (bytes.isEmpty())
+        return FDecodificador(bytes);
+    // The decoder makes room for twice as many characters as the text has bytes, and a text
+    // it gives keeps that room: decoded here first, each text takes only what it needs, and
+    // a result of hundreds of thousands of rows does not hold half of its memory empty.
+    const std::size_t espaco = std::size_t(FDecodificador.requiredSpace(bytes.size()));
+    if (FTextoDecodificado.size() < espaco)
+        FTextoDecodificado.resize(espaco);
+    const QChar *fim = FDecodificador.appendToBuffer(FTextoDecodificado.data(), bytes);
+    return QString(FTextoDecodificado.data(), qsizetype(fim - FTextoDecodificado.data()));
 }
 
 qint32 TComandoZam::campoInteiro(int i) const

@@ -107,4 +107,6 @@ private:
     int FLinhasPassadas = 0;
     bool FFimCursor = true;
     mutable QStringDecoder FDecodificador;
+    // Where campoTexto decodes: see there.
+    mutable std::vector<QChar> FTextoDecodificado;
 };

@@ -157,12 +157,9 @@ void TExecutaSqlsPorResultado::adicionar(const std::vector<TResultadoBase> &lote
         qCDebug(lcExecucaoSql).noquote() << resultado.nome;
         TTrabalho trabalho;
         trabalho.nome = resultado.nome;
-        trabalho.erro = resultado.erro;
-        if (!resultado.falhou()) {
-            trabalho.valores.reserve(resultado.linhas.size());
-            for (const QStringList &valores : resultado.linhas)
-                trabalho.valores.push_back(valores.value(0));
-        }
+        trabalho.valores.reserve(resultado.falhou() ? 1 : resultado.linhas.size());
+        TAgrupamentoResultado::paraCadaValor(
+            resultado, [&](const QString &valor) { trabalho.valores.push_back(valor); });
         FFila.push_back(std::move(trabalho));
     }
     // While slices are under way the next one takes these too: filing one here as well would
@@ -200,12 +197,6 @@ void TExecutaSqlsPorResultado::arquivar(qint64 limite)
     };
     while (!FFila.empty() && podeMais()) {
         TTrabalho &trabalho = FFila.front();
-        if (!trabalho.erro.isEmpty()) {
-            grupos.AdicionarBase(trabalho.nome, grupos.ObterGrupo(trabalho.erro));
-            ++feitos;
-            FFila.pop_front();
-            continue;
-        }
         while (trabalho.proximo < trabalho.valores.size() && podeMais()) {
             grupos.AdicionarBase(trabalho.nome,
                                  grupos.ObterGrupo(trabalho.valores[trabalho.proximo++]));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/uTZamListView.h"
+#include "execucao/agrupamentoResultado.h"
 #include "execucao/diferencas.h"
 #include "execucao/resultadoBase.h"
 
@@ -56,10 +57,9 @@ private:
     bool FColunaProvisoria = false;
 };
 
-// Shows a run's outcomes grouped by the value of the first field: one group per value (A to
-// Z folded), its footer counting its rows, groups created collapsed and kept in order of
-// falling count; each row names a database whose result holds that value. A failed database
-// is filed under a group headed by the failure's message.
+// Shows a run's outcomes grouped by result, as TAgrupamentoResultado groups them: one group
+// per value, its footer counting its rows, groups created collapsed; each row names a
+// database whose result holds that value, or that failed with that message.
 //
 // A large batch is filed in slices of at most registrosPorFatia records and msPorFatia
 // milliseconds, one per turn of the event loop, each shown as it is filed, so that the window
@@ -84,11 +84,11 @@ public:
     void quandoArquivado(std::function<void()> fim);
 
 private:
-    // A database's records still to file: its name and the values, or its failure.
+    // A database's records still to file: its name and the texts it files (see
+    // TAgrupamentoResultado::paraCadaValor).
     struct TTrabalho
     {
         QString nome;
-        QString erro;
         std::vector<QString> valores;
         std::size_t proximo = 0;
     };

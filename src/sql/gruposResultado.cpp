@@ -18,52 +18,46 @@ TGruposResultado::TGruposResultado(TZamListView &lista)
     : FLista(lista)
 {
     const TZamListGroups &grupos = FLista.groups();
-    FPorChave.reserve(qsizetype(grupos.size()));
     FPorId.reserve(qsizetype(grupos.size()));
     for (int i = 0; i < int(grupos.size()); ++i) {
         const TZamListGroup &g = grupos[std::size_t(i)];
+        // The list's order is the order they reached their counts; of equal headers the
+        // last counts.
+        FAgrupamento.incluir(g.Header, contagemDoRodape(g.Footer));
         TGrupo grupo;
         grupo.id = g.GroupID;
-        grupo.cabecalho = g.Header;
-        grupo.contagem = contagemDoRodape(g.Footer);
-        // The list's order is the order they reached their counts.
-        grupo.carimbo = ++FRelogio;
         grupo.mostrado = true;
-        if (i > 0 && grupo.contagem > FGrupos.back().contagem)
+        if (i > 0 && contagem(i) > contagem(i - 1))
             FOrdenados = false;
-        // Of equal headers the last counts; of equal ids the list knows the first.
-        FPorChave.insert(minusculasAZ(g.Header), i);
         if (!FPorId.contains(g.GroupID))
             FPorId.insert(g.GroupID, i);
-        FProximoId = std::max(FProximoId, g.GroupID + 1);
+        FPrimeiroIdNovo = std::max(FPrimeiroIdNovo, g.GroupID + 1);
         FGrupos.push_back(std::move(grupo));
         FOrdem.push_back(i);
         FPosicao.push_back(i);
     }
+    FIniciais = int(grupos.size());
     FAlvo = FOrdem;
     FPosicaoAlvo = FPosicao;
 }
 
-bool TGruposResultado::antes(int a, int b) const
+int TGruposResultado::slotDoId(int id) const
 {
-    const TGrupo &x = FGrupos[std::size_t(a)];
-    const TGrupo &y = FGrupos[std::size_t(b)];
-    return x.contagem != y.contagem ? x.contagem > y.contagem : x.carimbo < y.carimbo;
+    if (id >= FPrimeiroIdNovo) {
+        const int slot = FIniciais + (id - FPrimeiroIdNovo);
+        return slot < int(FGrupos.size()) ? slot : -1;
+    }
+    return FPorId.value(id, -1);
 }
 
 int TGruposResultado::ObterGrupo(const QString &texto)
 {
-    const QString chave = minusculasAZ(texto);
-    int slot = FPorChave.value(chave, -1);
-    if (slot < 0) {
-        slot = int(FGrupos.size());
+    const int slot = FAgrupamento.contar(texto);
+    if (slot == int(FGrupos.size())) {
         TGrupo novo;
-        novo.id = FProximoId++;
-        novo.cabecalho = texto;
+        novo.id = FPrimeiroIdNovo + (slot - FIniciais);
         novo.noLista = false;
         FGrupos.push_back(std::move(novo));
-        FPorChave.insert(chave, slot);
-        FPorId.insert(FGrupos.back().id, slot);
         FNovos.push_back(slot);
         // Placed with the list's order: last, until its count moves it.
         FPosicao.push_back(int(FOrdem.size()));
@@ -74,8 +68,6 @@ int TGruposResultado::ObterGrupo(const QString &texto)
         }
     }
     TGrupo &grupo = FGrupos[std::size_t(slot)];
-    ++grupo.contagem;
-    grupo.carimbo = ++FRelogio;
     if (!grupo.mudou) {
         grupo.mudou = true;
         FMudaram.push_back(slot);
@@ -89,12 +81,10 @@ void TGruposResultado::subirSemOrdem(int slot)
 {
     // Before the first group before it with a smaller count, if any.
     const int posicao = FPosicaoAlvo[std::size_t(slot)];
-    const int contagem = FGrupos[std::size_t(slot)].contagem;
+    const int n = contagem(slot);
     const auto inicio = FAlvo.begin();
-    const int alvo =
-        int(std::find_if(inicio, inicio + posicao,
-                         [&](int s) { return FGrupos[std::size_t(s)].contagem < contagem; }) -
-            inicio);
+    const int alvo = int(
+        std::find_if(inicio, inicio + posicao, [&](int s) { return contagem(s) < n; }) - inicio);
     if (alvo == posicao)
         return;
     std::rotate(inicio + alvo, inicio + posicao, inicio + posicao + 1);
@@ -105,13 +95,12 @@ void TGruposResultado::subirSemOrdem(int slot)
 void TGruposResultado::verificarOrdem()
 {
     for (std::size_t p = 1; p < FOrdem.size(); ++p) {
-        if (FGrupos[std::size_t(FOrdem[p])].contagem > FGrupos[std::size_t(FOrdem[p - 1])].contagem)
+        if (contagem(FOrdem[p]) > contagem(FOrdem[p - 1]))
             return;
     }
     // In order at last: from now on the list's order is the order counts were reached.
     FOrdenados = true;
-    for (const int slot : FOrdem)
-        FGrupos[std::size_t(slot)].carimbo = ++FRelogio;
+    FAgrupamento.fixarOrdem(FOrdem);
 }
 
 void TGruposResultado::AdicionarBase(const QString &nome, int grupo)
@@ -119,15 +108,18 @@ void TGruposResultado::AdicionarBase(const QString &nome, int grupo)
     TZamListItem linha;
     linha.Caption = nome;
     linha.GroupID = grupo;
-    const int slot = FPorId.value(grupo, -1);
+    const int slot = slotDoId(grupo);
     if (slot < 0) {
         FOutrasLinhas.push_back(std::move(linha));
         return;
     }
-    std::vector<TZamListItem> &linhas = FGrupos[std::size_t(slot)].linhas;
-    if (linhas.empty())
+    TGrupo &g = FGrupos[std::size_t(slot)];
+    if (g.vez < 0) {
+        g.vez = int(FComLinhas.size());
         FComLinhas.push_back(slot);
-    linhas.push_back(std::move(linha));
+    }
+    FLinhas.push_back(std::move(linha));
+    FVezDaLinha.push_back(g.vez);
 }
 
 bool TGruposResultado::soNovosComUm() const
@@ -136,7 +128,7 @@ bool TGruposResultado::soNovosComUm() const
     // another, as no group counts less.
     return FMudaram.size() == FNovos.size() &&
            std::all_of(FNovos.begin(), FNovos.end(),
-                       [this](int slot) { return FGrupos[std::size_t(slot)].contagem == 1; });
+                       [this](int slot) { return contagem(slot) == 1; });
 }
 
 std::vector<int> TGruposResultado::novaOrdem() const
@@ -174,6 +166,22 @@ void TGruposResultado::mover(int slot, int para)
         FPosicao[std::size_t(FOrdem[std::size_t(p)])] = p;
 }
 
+const QString &TGruposResultado::textoDaContagem(int n)
+{
+    // Most groups count little: their footers share a handful of texts instead of holding
+    // one each.
+    if (n < 0 || n >= contagensGuardadas) {
+        FTextoGrande = QString::number(n);
+        return FTextoGrande;
+    }
+    if (std::size_t(n) >= FTextosContagem.size())
+        FTextosContagem.resize(std::size_t(n) + 1);
+    QString &texto = FTextosContagem[std::size_t(n)];
+    if (texto.isNull())
+        texto = QString::number(n);
+    return texto;
+}
+
 bool TGruposResultado::aplicar()
 {
     if (FMudaram.empty() && FComLinhas.empty() && FOutrasLinhas.empty())
@@ -181,8 +189,8 @@ bool TGruposResultado::aplicar()
     // New groups join the list at its end, where the list's order has them already.
     for (const int slot : FNovos) {
         TGrupo &g = FGrupos[std::size_t(slot)];
-        FLista.addGroup({g.id, g.cabecalho, {}, QString::number(g.contagem), true, true});
-        g.noLista = true;
+        FLista.addGroup(
+            {g.id, FAgrupamento.cabecalho(slot), {}, textoDaContagem(contagem(slot)), true, true});
     }
     bool moveu = false;
     if (!FOrdenados || !soNovosComUm()) {
@@ -200,8 +208,13 @@ bool TGruposResultado::aplicar()
     for (const int slot : FMudaram) {
         TGrupo &g = FGrupos[std::size_t(slot)];
         g.mudou = false;
+        // A group that has just joined the list shows its count already.
+        if (!g.noLista) {
+            g.noLista = true;
+            continue;
+        }
         if (TZamListGroup *grupo = FLista.groupById(g.id)) {
-            grupo->Footer = QString::number(g.contagem);
+            grupo->Footer = textoDaContagem(contagem(slot));
             FLista.groupChanged(g.id);
         }
     }
@@ -214,33 +227,58 @@ bool TGruposResultado::aplicar()
 
 void TGruposResultado::adicionarLinhas()
 {
+    // The rows of the step by group, each group's in the order they came (a counting sort):
+    // those of FComLinhas[v] from inicio[v] to inicio[v + 1].
+    std::vector<int> inicio(FComLinhas.size() + 1, 0);
+    for (const int vez : FVezDaLinha)
+        ++inicio[std::size_t(vez) + 1];
+    for (std::size_t v = 1; v < inicio.size(); ++v)
+        inicio[v] += inicio[v - 1];
+    std::vector<TZamListItem> porGrupo(FLinhas.size());
+    {
+        std::vector<int> proxima(inicio.begin(), inicio.end() - 1);
+        for (std::size_t i = 0; i < FLinhas.size(); ++i)
+            porGrupo[std::size_t(proxima[std::size_t(FVezDaLinha[i])]++)] = std::move(FLinhas[i]);
+    }
+    FLinhas.clear();
+    FVezDaLinha.clear();
+    const auto linhasDe = [&](int vez) {
+        return std::vector<TZamListItem>(
+            std::make_move_iterator(porGrupo.begin() + inicio[std::size_t(vez)]),
+            std::make_move_iterator(porGrupo.begin() + inicio[std::size_t(vez) + 1]));
+    };
+
     // Rows of a group shown already go in with one insert under it. Groups that come into
     // view at the end of the list, in its order, all come with one insert.
     std::vector<int> aparecem;
     for (const int slot : FComLinhas) {
         TGrupo &g = FGrupos[std::size_t(slot)];
         if (g.mostrado)
-            FLista.addItems(std::move(g.linhas));
+            FLista.addItems(linhasDe(g.vez));
         else
             aparecem.push_back(slot);
     }
-    FComLinhas.clear();
     std::sort(aparecem.begin(), aparecem.end(),
               [this](int a, int b) { return FPosicao[std::size_t(a)] < FPosicao[std::size_t(b)]; });
     const bool noFim = aparecem.empty() || FPosicao[std::size_t(aparecem.front())] ==
                                                int(FOrdem.size() - aparecem.size());
     std::vector<TZamListItem> juntas;
+    if (noFim)
+        juntas.reserve(porGrupo.size());
     for (const int slot : aparecem) {
         TGrupo &g = FGrupos[std::size_t(slot)];
         g.mostrado = true;
         if (!noFim) {
-            FLista.addItems(std::move(g.linhas));
+            FLista.addItems(linhasDe(g.vez));
             continue;
         }
-        juntas.insert(juntas.end(), std::make_move_iterator(g.linhas.begin()),
-                      std::make_move_iterator(g.linhas.end()));
-        g.linhas.clear();
+        juntas.insert(juntas.end(),
+                      std::make_move_iterator(porGrupo.begin() + inicio[std::size_t(g.vez)]),
+                      std::make_move_iterator(porGrupo.begin() + inicio[std::size_t(g.vez) + 1]));
     }
+    for (const int slot : FComLinhas)
+        FGrupos[std::size_t(slot)].vez = -1;
+    FComLinhas.clear();
     FLista.addItems(std::move(juntas));
     FLista.addItems(std::move(FOutrasLinhas));
     FOutrasLinhas.clear();

@@ -2,15 +2,15 @@
 
 #include "controls/tabelaRepartida.h"
 #include "controls/uTZamListView.h"
+#include "execucao/agrupamentoResultado.h"
 
 #include <QHash>
 #include <QString>
 #include <deque>
 #include <vector>
 
-// The groups of a list grouped by result value: one group per value (the letters A to Z
-// folded), its footer counting its rows, the groups kept in order of falling count, equal
-// counts in the order they reached that count.
+// The groups of a list grouped by result value, as TAgrupamentoResultado groups them: its
+// footer counts its rows, and the list shows the groups in that order.
 //
 // The object takes the list's groups once, at its construction, and from then on is the
 // only one that changes them: it lives as long as the run. ObterGrupo and AdicionarBase
@@ -38,22 +38,22 @@ public:
     bool aplicar();
 
 private:
+    // What the list holds of a group; the slot is its number in FAgrupamento.
     struct TGrupo
     {
         int id = -1;
-        QString cabecalho;
-        int contagem = 0;
-        // When the group reached its count: of equal counts the earlier comes first.
-        quint64 carimbo = 0;
         bool noLista = true;
         // It has rows in the list, so that it shows there.
         bool mostrado = false;
         bool mudou = false;
-        std::vector<TZamListItem> linhas;
+        // Its place in FComLinhas while it has rows waiting in this step, else -1.
+        int vez = -1;
     };
 
     // True when a comes before b in the list's order.
-    bool antes(int a, int b) const;
+    bool antes(int a, int b) const { return FAgrupamento.antes(a, b); }
+    int contagem(int slot) const { return FAgrupamento.contagem(slot); }
+    int slotDoId(int id) const;
     // The order after this step: the groups that did not change keep theirs, and each that
     // did goes where its count puts it.
     std::vector<int> novaOrdem() const;
@@ -66,9 +66,12 @@ private:
     void subirSemOrdem(int slot);
     void verificarOrdem();
     void adicionarLinhas();
+    // The footer's text for a count.
+    const QString &textoDaContagem(int n);
 
     TZamListView &FLista;
     // Indexed by slot: the list's groups in their order at the start, then the new ones.
+    TAgrupamentoResultado FAgrupamento;
     std::deque<TGrupo> FGrupos;
     // Slot at each position of the list's order, and position of each slot.
     std::vector<int> FOrdem;
@@ -77,18 +80,27 @@ private:
     // way.
     std::vector<int> FAlvo;
     std::vector<int> FPosicaoAlvo;
-    TTabelaRepartida<QString, int> FPorChave;
+    // Slot by id of the groups the list had at the start (of equal ids the list knows the
+    // first); the new ones have the ids from FPrimeiroIdNovo on, in the order of their slots.
     TTabelaRepartida<int, int> FPorId;
+    int FIniciais = 0;
+    int FPrimeiroIdNovo = 0;
     // Slots whose count went up in this step, and those that got rows, in the order of
     // their first row; rows for a group id that is not one of these.
     std::vector<int> FMudaram;
     // Slots made in this step, not in the list yet.
     std::vector<int> FNovos;
     std::vector<int> FComLinhas;
+    // The rows of this step for those groups, in the order they came, and each one's group
+    // (its place in FComLinhas): they are put together by group at the end of the step,
+    // without a list of rows per group.
+    std::vector<TZamListItem> FLinhas;
+    std::vector<int> FVezDaLinha;
     std::vector<TZamListItem> FOutrasLinhas;
-    int FProximoId = 0;
-    quint64 FRelogio = 0;
     // The counts fall (or stay) from the first group to the last: the order of a step is
     // then found once, at its end.
     bool FOrdenados = true;
+    static constexpr int contagensGuardadas = 4096;
+    std::vector<QString> FTextosContagem;
+    QString FTextoGrande;
 };

@@ -176,6 +176,35 @@ void TstDadosLista::mostraOQueOsDadosTem_data()
         d.Ordenar(1);
         d.Agrupar(1, {});
     }) << "1[a] 2[b,c]";
+    // Groups made after all were cleared get new keys: they must be found by them, moved and
+    // shown, whether the groups were cleared with the group view on or off.
+    QTest::newRow("grupos novos depois de limpar") << TPasso([](TZamListaDados &d) {
+        tresGrupos(d);
+        linhas(d, {"a1"}, 0);
+        linhas(d, {"b1"}, 1);
+        d.clearItems();
+        d.clearGroups();
+        d.addGroup({-1, QStringLiteral("X"), {}, {}, true, false});
+        d.addGroup({-1, QStringLiteral("Y"), {}, {}, true, false});
+        linhas(d, {"y1"}, 1);
+        linhas(d, {"x1", "x2"}, 0);
+        d.moveGroup(1, 0);
+        linhas(d, {"y2"}, 1);
+    }) << "Y[y1,y2] X[x1,x2]";
+    QTest::newRow("grupos limpos fora da visão por grupo") << TPasso([](TZamListaDados &d) {
+        tresGrupos(d);
+        linhas(d, {"a1"}, 0);
+        d.setGroupView(false);
+        d.clearItems();
+        d.clearGroups();
+        d.addGroup({-1, QStringLiteral("P"), {}, {}, true, false});
+        d.addGroup({-1, QStringLiteral("Q"), {}, {}, true, false});
+        linhas(d, {"q1"}, 1);
+        linhas(d, {"p1"}, 0);
+        d.setGroupView(true);
+        d.moveGroup(0, 1);
+        linhas(d, {"p2"}, 0);
+    }) << "Q[q1] P[p1,p2]";
     QTest::newRow("colunas mudam com linhas") << TPasso([](TZamListaDados &d) {
         tresGrupos(d);
         linhas(d, {"a1"}, 0);

@@ -235,6 +235,26 @@ private Q_SLOTS:
         }
     }
 
+    // A text read keeps no room beyond its characters: a large result holds hundreds of
+    // thousands of them, and the decoder asks for room for twice as many.
+    void textoSemSobra()
+    {
+        TConsultaZam consulta(registro(padaria)->GetstringConnection(),
+                              "select cast(rpad('', 300, 'ação ') as varchar(300)), razao "
+                              "from empresa");
+        QCOMPARE(falhaDoOpen(consulta), QString());
+        const QString longo = consulta.campoTexto(0);
+        QCOMPARE(longo.size(), 300);
+        QVERIFY(longo.startsWith(QStringLiteral("ação ação ")));
+        QVERIFY2(longo.capacity() < longo.size() + 16,
+                 qPrintable(QString::number(longo.capacity())));
+        const QString razao = consulta.campoTexto(1);
+        QCOMPARE(razao, razaoPadaria);
+        QVERIFY2(razao.capacity() < razao.size() + 16,
+                 qPrintable(QString::number(razao.capacity())));
+        consulta.Release();
+    }
+
     // Text goes both ways as Windows-1252: in the SQL text and in the values.
     void textoWindows1252()
     {

@@ -9,6 +9,7 @@ namespace {
 const QString chaveAgrupamento = QStringLiteral("agrupamento");
 const QString chaveLargura = QStringLiteral("largura");
 const QString chaveAltura = QStringLiteral("altura");
+const QString chavePastaVerificacoes = QStringLiteral("verificacoes");
 
 // A whole number greater than zero, or nothing.
 std::optional<int> positivo(const QSettings &arquivo, const QString &chave)
@@ -46,6 +47,17 @@ TPreferenciasSql::TPreferenciasSql(QString arquivo)
     const std::optional<int> altura = positivo(lido, chaveAltura);
     if (largura && altura)
         FTamanho = QSize(*largura, *altura);
+    const QString pasta = lido.value(chavePastaVerificacoes).toString().trimmed();
+    if (!pasta.isEmpty())
+        FPastaVerificacoes = pasta;
+}
+
+void TPreferenciasSql::gravarPastaVerificacoes(const QString &pasta)
+{
+    if (pasta.trimmed().isEmpty())
+        return;
+    FPastaVerificacoes = pasta.trimmed();
+    escrever();
 }
 
 void TPreferenciasSql::gravar(int agrupamento, const QSize &tamanho)
@@ -54,6 +66,11 @@ void TPreferenciasSql::gravar(int agrupamento, const QSize &tamanho)
         FAgrupamento = agrupamento;
     if (tamanho.width() > 0 && tamanho.height() > 0)
         FTamanho = tamanho;
+    escrever();
+}
+
+void TPreferenciasSql::escrever()
+{
     if (FArquivo.isEmpty()) {
         qWarning() << "Preferências da janela SQL não gravadas: o sistema não dá uma pasta para "
                       "a configuração do usuário";
@@ -66,6 +83,8 @@ void TPreferenciasSql::gravar(int agrupamento, const QSize &tamanho)
         arquivo.setValue(chaveLargura, FTamanho->width());
         arquivo.setValue(chaveAltura, FTamanho->height());
     }
+    if (FPastaVerificacoes)
+        arquivo.setValue(chavePastaVerificacoes, *FPastaVerificacoes);
     arquivo.sync();
     if (arquivo.status() != QSettings::NoError)
         qWarning().noquote() << "Preferências da janela SQL não gravadas:" << FArquivo;

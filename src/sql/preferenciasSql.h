@@ -6,10 +6,10 @@
 #include <optional>
 
 // What the SQL window keeps of itself for this user from one opening to the next: the
-// grouping last chosen and the window's size. They live in an INI file of the user's own
-// configuration folder, never beside the program, which many users may share. A value that
-// is missing or makes no sense is no value; a file that cannot be read or written costs the
-// preferences only, reported with qWarning.
+// grouping last chosen, the window's size and the folder of the user's checks. They live in an INI
+// file of the user's own configuration folder, never beside the program, which many users may
+// share. A value that is missing or makes no sense is no value; a file that cannot be read or
+// written costs the preferences only, reported with qWarning.
 class TPreferenciasSql
 {
 public:
@@ -27,6 +27,11 @@ public:
     // Both sides greater than zero.
     std::optional<QSize> tamanho() const { return FTamanho; }
 
+    // The folder of checks the user chose; nothing while none was chosen.
+    std::optional<QString> pastaVerificacoes() const { return FPastaVerificacoes; }
+    // Keeps it and writes the file at once.
+    void gravarPastaVerificacoes(const QString &pasta);
+
     // Keeps both and writes the file at once; a size that is not valid leaves the one kept,
     // and so does a grouping that is not one of agrupamentos.
     void gravar(int agrupamento, const QSize &tamanho);
@@ -35,7 +40,11 @@ public:
     static const QStringList agrupamentos;
 
 private:
+    // Writes every value kept.
+    void escrever();
+
     QString FArquivo;
+    std::optional<QString> FPastaVerificacoes;
     std::optional<int> FAgrupamento;
     std::optional<QSize> FTamanho;
 };

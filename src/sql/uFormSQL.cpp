@@ -249,6 +249,8 @@ TForm2::TForm2(QWidget *AOwner)
     acSalvarVerificacao->setObjectName(QStringLiteral("acSalvarVerificacao"));
     acVerificacoes = mnExecucoes->addAction(QStringLiteral("Verificações…"));
     acVerificacoes->setObjectName(QStringLiteral("acVerificacoes"));
+    acPastaVerificacoes = mnExecucoes->addAction(QStringLiteral("Pasta das verificações…"));
+    acPastaVerificacoes->setObjectName(QStringLiteral("acPastaVerificacoes"));
     btnExecucoes->setMenu(mnExecucoes);
     // Room for the menu's arrow beside the text.
     btnExecucoes->setMinimumWidth(
@@ -313,6 +315,8 @@ TForm2::TForm2(QWidget *AOwner)
             [this]() { executarProtegido(this, [this]() { acSalvarVerificacaoClick(); }); });
     connect(acVerificacoes, &QAction::triggered, this,
             [this]() { executarProtegido(this, [this]() { acVerificacoesClick(); }); });
+    connect(acPastaVerificacoes, &QAction::triggered, this,
+            [this]() { executarProtegido(this, [this]() { acPastaVerificacoesClick(); }); });
     // Another grouping shows the same run again, at once: nothing runs again.
     connect(cbAgrupamento, &QComboBox::currentIndexChanged, this,
             [this]() { executarProtegido(this, [this]() { mostrarExecucao(); }); });
@@ -1161,7 +1165,7 @@ void TForm2::acSalvarVerificacaoClick()
             return;
         verificacao.referencia = nomes.at(*referencia);
     }
-    const QString pasta = TVerificacao::pastaPadrao();
+    const QString pasta = pastaDasVerificacoes();
     if (!QDir().mkpath(pasta))
         throw EZamErro(QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
     verificacao.arquivo =
@@ -1178,12 +1182,34 @@ void TForm2::acSalvarVerificacaoClick()
                         TIconeDialogo::Informacao);
 }
 
+QString TForm2::pastaDasVerificacoes() const
+{
+    return FPreferencias.pastaVerificacoes().value_or(TVerificacao::pastaPadrao());
+}
+
+void TForm2::acPastaVerificacoesClick()
+{
+    const QString titulo = QStringLiteral("Pasta das verificações");
+    const std::optional<QString> resposta =
+        dialogos().pedirTexto(this, titulo, QStringLiteral("Pasta dos arquivos .verificacao:"),
+                              QDir::toNativeSeparators(pastaDasVerificacoes()));
+    if (!resposta || resposta->trimmed().isEmpty())
+        return;
+    const QString pasta = QDir::cleanPath(QDir::fromNativeSeparators(resposta->trimmed()));
+    // A folder that is not there is made now, so that a slip is seen at once rather than when
+    // a check is saved.
+    if (!QFileInfo(pasta).isDir() && !QDir().mkpath(pasta))
+        throw EZamErro(QStringLiteral("Não foi possível criar a pasta %1.")
+                           .arg(QDir::toNativeSeparators(pasta)));
+    FPreferencias.gravarPastaVerificacoes(QFileInfo(pasta).absoluteFilePath());
+}
+
 void TForm2::acVerificacoesClick()
 {
     if (FMotor.emExecucao() || FVerificando)
         return;
     const QString titulo = QStringLiteral("Verificações");
-    const QString pasta = TVerificacao::pastaPadrao();
+    const QString pasta = pastaDasVerificacoes();
     if (QDir(pasta).entryList({u'*' + TVerificacao::extensao}, QDir::Files).isEmpty()) {
         dialogos().mensagem(this, titulo,
                             QStringLiteral("Não há verificações em %1. Use \"Salvar como "

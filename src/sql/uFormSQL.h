@@ -152,6 +152,10 @@ public:
     void acSalvarVerificacaoClick();
     // "Verificações…": asks for one check of the user's folder, or all of them, and runs them.
     void acVerificacoesClick();
+    // "Pasta das verificações…": the folder the two above use, kept for the user.
+    void acPastaVerificacoesClick();
+    // The folder the user chose for checks, or the standard one.
+    QString pastaDasVerificacoes() const;
     // Runs these checks over the window's databases, one after the other.
     void executarVerificacoes(std::vector<TVerificacao> verificacoes);
     // The view shown: a grouping of the box, mostrarComparacao or mostrarVerificacoes.
@@ -294,6 +298,7 @@ private:
     QAction *acCompararAnterior = nullptr;
     QAction *acSalvarVerificacao = nullptr;
     QAction *acVerificacoes = nullptr;
+    QAction *acPastaVerificacoes = nullptr;
     QMenu *mnHistorico = nullptr;
     QAction *mnCopiarLinhas = nullptr;
     QAction *mnCompararCom = nullptr;

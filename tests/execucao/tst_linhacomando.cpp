@@ -769,6 +769,12 @@ private Q_SLOTS:
                            "v;Beta;igual a alfa;1 linha a mais, 1 a menos;",
                            "v;Gama;igual a alfa;1 linha a mais, 1 a menos;",
                            "v;Sem zamdef;igual a alfa;1 linha a mais, 1 a menos;"};
+        // A check runs as any text does: read-only, so a write fails in every database.
+        QTest::newRow("a write is refused")
+            << "regra=sem-linhas\n[sql]\nupdate zamdef set ultimo = 'x'" << 1
+            << QStringList{"verificacao;base;esperado;encontrado;erro", "v;Alfa;sem linhas;;",
+                           "v;Beta;sem linhas;;", "v;Gama;sem linhas;;",
+                           "v;Sem zamdef;sem linhas;;"};
         QTest::newRow("bad rule") << "regra=igual\n[sql]\n" + contagem << 2
                                   << QStringList{"zamdados-sql: ", "linha 3: regra desconhecida"};
     }

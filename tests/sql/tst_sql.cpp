@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -2308,6 +2309,56 @@ private Q_SLOTS:
         QCOMPARE(lida.valor, regra == int(TRegraVerificacao::Valor) ? resposta : QString());
         QCOMPARE(lida.referencia,
                  regra == int(TRegraVerificacao::Referencia) ? QStringLiteral("Gama") : QString());
+    }
+
+    // The folder of checks is the user's choice, kept from one window to the next: checks are
+    // saved there and run from there; a folder that cannot be made leaves the choice as it was.
+    void pastaDasVerificacoes()
+    {
+        TDialogosRoteirizados dialogos;
+        TInstaladorDialogos instalador(dialogos);
+        QTemporaryDir dir;
+        const QString escolhida = dir.filePath("verificacoes da equipe");
+        const auto escolher = [&dialogos](TJanelaSql &j, const QString &pasta) {
+            dialogos.responderTexto(pasta);
+            j.janela->findChild<QAction *>("acPastaVerificacoes")->trigger();
+        };
+        // Whatever happens below, the next tests find the standard folder again.
+        const auto padrao = qScopeGuard(
+            []() { TPreferenciasSql().gravarPastaVerificacoes(TVerificacao::pastaPadrao()); });
+        {
+            TJanelaSql j(bases({"Alfa", "Gama"}));
+            escolher(j, escolhida);
+            QCOMPARE(dialogos.chamadas.back().inicial,
+                     QDir::toNativeSeparators(TVerificacao::pastaPadrao()));
+            QVERIFY(QFileInfo(escolhida).isDir());
+            j.executar(sqlUltimo, TForm2::agruparPorResultado);
+            QVERIFY(j.aguardar());
+            dialogos.responderTexto(QStringLiteral("Da equipe"));
+            dialogos.responderItem(int(TRegraVerificacao::Maioria));
+            j.janela->findChild<QAction *>("acSalvarVerificacao")->trigger();
+            QVERIFY(QFileInfo::exists(escolhida + QStringLiteral("/Da equipe.verificacao")));
+            QVERIFY(!QFileInfo::exists(TVerificacao::pastaPadrao() +
+                                       QStringLiteral("/Da equipe.verificacao")));
+
+            // Under a regular file no folder can be made: an error, and the choice stays.
+            const QString arquivo = dir.filePath("arquivo");
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.close();
+            dialogos.chamadas.clear();
+            escolher(j, arquivo + QStringLiteral("/pasta"));
+            QCOMPARE(dialogos.chamadas.back().icone, TIconeDialogo::Erro);
+        }
+        TJanelaSql outra(bases({"Alfa", "Gama"}));
+        dialogos.chamadas.clear();
+        dialogos.responderItem(std::nullopt);
+        outra.janela->findChild<QAction *>("acVerificacoes")->trigger();
+        QCOMPARE(dialogos.chamadas.size(), std::size_t(1));
+        QCOMPARE(dialogos.chamadas[0].itens,
+                 (QStringList{QStringLiteral("Todas as verificações (1)"),
+                              QStringLiteral("Da equipe (igual à maioria)")}));
+        QCOMPARE(dialogos.respostasPendentes(), 0);
     }
 
     // A check of that name already there is replaced only when the user says so.

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -33,6 +34,26 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The program waits, as it quits, for the runs still being stored: one cut short would be lost
+// (its file is only put in place whole). Used on the user-interface thread only.
+void aguardarAntesDeSair(QThread *gravadora)
+{
+    static QList<QPointer<QThread>> emCurso;
+    static bool ligado = false;
+    if (!ligado && QCoreApplication::instance()) {
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, []() {
+            for (const QPointer<QThread> &thread : std::as_const(emCurso)) {
+                if (thread)
+                    thread->wait();
+            }
+            emCurso.clear();
+        });
+        ligado = true;
+    }
+    emCurso.removeAll(nullptr);
+    emCurso << gravadora;
+}
 
 QWidget *comMargens(QWidget *conteudo, int margem)
 {
@@ -986,6 +1007,7 @@ void TForm2::guardarExecucao(const QString &verificacao)
         }
         Q_EMIT execucaoGuardada(ok);
     });
+    aguardarAntesDeSair(gravadora);
     gravadora->start();
 }
 

@@ -654,8 +654,13 @@ int executarVerificacoes(const TOpcoes &opcoes, const std::vector<TVerificacao> 
             execucaoAnteriorDaVerificacao(verificacao, catalogo.pasta);
         TExecucao execucao(verificacao.sql, catalogo.bases, localDaSaida);
         const QDateTime inicio = QDateTime::currentDateTimeUtc();
-        const TResumoExecucao resumoExecucao =
-            rodar(execucao, catalogo.bases, opcoes, nullptr, destino);
+        TResumoExecucao resumoExecucao;
+        try {
+            resumoExecucao = rodar(execucao, catalogo.bases, opcoes, nullptr, destino);
+        } catch (const EUso &erro) {
+            // A text that may not run: the check is named, the file is the user's to mend.
+            throw EUso(QStringLiteral("%1: %2").arg(verificacao.arquivo, erro.mensagem()));
+        }
         if (sinalRecebido)
             break;
         std::vector<TExcecaoVerificacao> destaVerificacao =

@@ -775,6 +775,9 @@ private Q_SLOTS:
             << QStringList{"verificacao;base;esperado;encontrado;erro", "v;Alfa;sem linhas;;",
                            "v;Beta;sem linhas;;", "v;Gama;sem linhas;;",
                            "v;Sem zamdef;sem linhas;;"};
+        QTest::newRow("a text refused before it runs")
+            << "regra=sem-linhas\n[sql]\nselect gen_id(g, 1) from rdb$database" << 2
+            << QStringList{"zamdados-sql: ", "v.verificacao: "};
         QTest::newRow("bad rule") << "regra=igual\n[sql]\n" + contagem << 2
                                   << QStringList{"zamdados-sql: ", "linha 3: regra desconhecida"};
     }

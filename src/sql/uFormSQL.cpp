@@ -400,14 +400,7 @@ void TForm2::btnExecutarSqlClick()
     const QString sql = edtSQL->toPlainText();
     // A text that may not run is refused here, before the list of the last run is cleared.
     textoSomenteLeitura(sql);
-    FExecucao = TExecucao(sql, FPaths, QLocale());
-    FInicio = QDateTime::currentDateTimeUtc();
-    FGuardada.reset();
-    FAbertaDoArmazem = false;
-    ++FGeracao;
-    FIndicesOriginais.clear();
-    mostrarExecucao();
-    iniciarExecucao(FPaths);
+    comecarExecucao(sql);
     // Written while the first databases log in, not before they start.
     FHistorico.registrar(sql);
 }
@@ -1264,6 +1257,18 @@ void TForm2::executarVerificacoes(std::vector<TVerificacao> verificacoes)
     proximaVerificacao();
 }
 
+void TForm2::comecarExecucao(const QString &sql)
+{
+    FExecucao = TExecucao(sql, FPaths, QLocale());
+    FInicio = QDateTime::currentDateTimeUtc();
+    FGuardada.reset();
+    FAbertaDoArmazem = false;
+    ++FGeracao;
+    FIndicesOriginais.clear();
+    mostrarExecucao();
+    iniciarExecucao(FPaths);
+}
+
 void TForm2::proximaVerificacao()
 {
     while (!FFilaVerificacoes.empty()) {
@@ -1292,15 +1297,9 @@ void TForm2::proximaVerificacao()
                 }
             }
         }
-        FExecucao = TExecucao(verificacao.sql, FPaths, QLocale());
+        const QString sql = verificacao.sql;
         FVerificacaoAtual = std::move(verificacao);
-        FInicio = QDateTime::currentDateTimeUtc();
-        FGuardada.reset();
-        FAbertaDoArmazem = false;
-        ++FGeracao;
-        FIndicesOriginais.clear();
-        mostrarExecucao();
-        iniciarExecucao(FPaths);
+        comecarExecucao(sql);
         return;
     }
     mostrarVerificacoesFeitas();

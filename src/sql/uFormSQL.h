@@ -230,6 +230,8 @@ private:
     QString pastaDaExecucao() const;
     // Stores the run on screen off the user-interface thread.
     void guardarExecucao(const QString &verificacao);
+    // A new run of the text over the window's databases, shown from its start.
+    void comecarExecucao(const QString &sql);
     void proximaVerificacao();
     void concluirVerificacao();
     void mostrarVerificacoesFeitas();

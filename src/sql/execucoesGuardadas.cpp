@@ -1,6 +1,7 @@
 #include "sql/execucoesGuardadas.h"
 
 #include "execucao/resultadoBase.h"
+#include "sql/execucaoSql.h"
 
 #include <QRegularExpression>
 
@@ -76,10 +77,8 @@ void TExecutaSqlsPorComparacao::mostrar(TZamListView &lista, const TComparacaoNa
 
 int TExecutaSqlsPorComparacao::comparadaDaLinha(const TZamListView &lista, int linha)
 {
-    if (linha < 0 || linha >= lista.count())
-        return -1;
-    const std::shared_ptr<void> dado = lista.item(linha).Data;
-    return dado ? *static_cast<const int *>(dado.get()) : -1;
+    // A row carries its position as the grouping by difference's rows do.
+    return TExecutaSqlsPorDiferenca::baseDaLinha(lista, linha);
 }
 
 QString TExecutaSqlsPorVerificacao::cabecalho(const TExcecoesDaVerificacao &feita)

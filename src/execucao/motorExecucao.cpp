@@ -6,6 +6,7 @@
 #include "firebird/somenteLeitura.h"
 #include "platform/ambienteC.h"
 #include "platform/erros.h"
+#include "platform/processos.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
-#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -33,22 +33,14 @@ std::set<TMotorExecucao *> motores;
 std::atomic<int> threadsFechando = 0;
 
 // Closes attachments on a thread of its own: detaching waits for the server, which may not
-// answer. Leaving the program waits for the thread as for a worker. With aguardar, the caller
-// (a worker making room on a server) waits for it as long as a stopped query is waited for
-// before its connection is closed, and no longer: a detach takes milliseconds on a server
-// that answers.
-void fecharEmSegundoPlano(std::vector<std::unique_ptr<TAnexoZam>> &&anexos, bool aguardar)
+// answer. Leaving the program waits for the thread as for a worker.
+void fecharEmSegundoPlano(std::vector<std::unique_ptr<TAnexoZam>> &&anexos)
 {
     ++threadsFechando;
-    auto fechados = std::make_shared<std::promise<void>>();
-    std::future<void> fim = fechados->get_future();
-    std::thread([anexos = std::move(anexos), fechados]() mutable {
+    std::thread([anexos = std::move(anexos)]() mutable {
         anexos.clear();
-        fechados->set_value();
         --threadsFechando;
     }).detach();
-    if (aguardar)
-        fim.wait_for(std::chrono::milliseconds(TMotorExecucao::abortarAposMs));
 }
 
 // The server of a database: its host name and port.
@@ -151,6 +143,8 @@ void TMotorExecucao::TEstado::iniciarTrabalhador(const std::shared_ptr<TEstado> 
 {
     ++threadsVivas;
     std::thread([estado, servidor]() {
+        // Many workers busy at once must not take the processor from the window.
+        baixarPrioridadeDaThread();
         estado->trabalhar(servidor);
         --threadsVivas;
     }).detach();
@@ -225,8 +219,7 @@ bool TMotorExecucao::TEstado::executar(int indice)
     relogio.start();
     std::unique_ptr<TAnexoZam> anexo;
     if (reserva)
-        anexo =
-            reserva->emprestar(base.servidor, base.stringConnection, opcoes.paraleloPorServidor);
+        anexo = reserva->emprestar(base.stringConnection);
     auto consulta = anexo ? std::make_unique<TConsultaZam>(*anexo, sql)
                           : std::make_unique<TConsultaZam>(base.stringConnection, sql);
     consulta->confiarNasRotinas(opcoes.confiarNasRotinas);
@@ -386,6 +379,7 @@ void TMotorExecucao::iniciar(const std::vector<TZamDadosItemPtr> &bases, const Q
     FEstado = estado;
     FEmExecucao = true;
     FConcluidas = 0;
+    FRestoPendente = false;
     FResumo = TResumoExecucao();
     FResumo.bases = int(bases.size());
     FRelogio.start();
@@ -415,14 +409,16 @@ void TMotorExecucao::cancelar()
 
 std::shared_ptr<TReservaAnexos> TMotorExecucao::novaReserva() const
 {
-    return std::make_shared<TReservaAnexos>(FLimiteOciosoMs, fecharEmSegundoPlano);
+    return std::make_shared<TReservaAnexos>(FLimiteOciosoMs, fecharEmSegundoPlano,
+                                            FOciososPorServidor);
 }
 
-void TMotorExecucao::manterAnexos(int limiteOciosoMs)
+void TMotorExecucao::manterAnexos(int limiteOciosoMs, int ociososPorServidor)
 {
     if (FReserva)
         FReserva->encerrar();
     FLimiteOciosoMs = std::max(1, limiteOciosoMs);
+    FOciososPorServidor = std::max(1, ociososPorServidor);
     FReserva = novaReserva();
     // Looked at often enough that an attachment outlives its limit by a quarter of it at
     // most, and at most a second.
@@ -453,6 +449,24 @@ void TMotorExecucao::vigiar()
     FEstado->vigiar(FEstado);
 }
 
+// Moves to lote the outcomes that ended first, up to about linhasPorLote rows (one at least,
+// however large).
+void TMotorExecucao::tirarLote(std::vector<TResultadoBase> &concluidas,
+                               std::vector<TResultadoBase> &lote)
+{
+    std::size_t quantos = 0;
+    std::size_t linhas = 0;
+    while (quantos < concluidas.size() && (quantos == 0 || linhas < linhasPorLote))
+        linhas += concluidas[quantos++].linhas.size();
+    if (quantos == concluidas.size()) {
+        lote.swap(concluidas);
+        return;
+    }
+    const auto fimDoLote = concluidas.begin() + std::ptrdiff_t(quantos);
+    lote.assign(std::make_move_iterator(concluidas.begin()), std::make_move_iterator(fimDoLote));
+    concluidas.erase(concluidas.begin(), fimDoLote);
+}
+
 void TMotorExecucao::entregar()
 {
     const std::shared_ptr<TEstado> estado = FEstado;
@@ -467,7 +481,7 @@ void TMotorExecucao::entregar()
         // Batches, not a call per database: the list is told once per interval. The first
         // answer goes at once: the interval may have been started by reports of starts only.
         const bool primeiraResposta = FConcluidas == 0 && !estado->concluidas.empty();
-        if (!fim && !primeiraResposta && FUltimaEntrega.isValid() &&
+        if (!fim && !primeiraResposta && !FRestoPendente && FUltimaEntrega.isValid() &&
             FUltimaEntrega.elapsed() < intervaloEntregaMs) {
             QTimer::singleShot(intervaloEntregaMs - FUltimaEntrega.elapsed(), this,
                                [this]() { entregar(); });
@@ -475,8 +489,15 @@ void TMotorExecucao::entregar()
         }
         estado->entregaPedida = false;
         iniciadas.swap(estado->iniciadas);
-        lote.swap(estado->concluidas);
+        tirarLote(estado->concluidas, lote);
+        FRestoPendente = !estado->concluidas.empty();
+        fim = fim && !FRestoPendente;
     }
+    // What did not fit goes on the next turn of the event loop, after the list has been
+    // shown: databases that all end at once (a run on kept attachments) would otherwise
+    // reach the list in one batch of hundreds of thousands of rows.
+    if (FRestoPendente)
+        QTimer::singleShot(0, this, [this]() { entregar(); });
     FUltimaEntrega.start();
     for (const TResultadoBase &r : lote) {
         ++FConcluidas;

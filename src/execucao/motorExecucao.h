@@ -1,6 +1,7 @@
 #pragma once
 
 #include "execucao/resultadoBase.h"
+#include "firebird/reservaAnexos.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -8,8 +9,6 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
-
-class TReservaAnexos;
 
 // Options of a run.
 struct TOpcoesExecucao
@@ -54,17 +53,20 @@ inline int tempoLimiteConexaoSegundos(const TOpcoesExecucao &opcoes)
 // more; its workers end on their own.
 //
 // By default each database gets a fresh attachment, closed at its end. After manterAnexos,
-// the attachments wait open between runs in a pool of the engine's own (TReservaAnexos),
-// within the same limit per server, until they have been idle limiteOciosoMs, until
-// fecharAnexos, or until the engine goes; what the engine closes is closed on threads of
-// their own (which aguardarTodas waits for too), so that no server that does not answer
-// holds the thread of the caller.
+// the attachments wait open between runs in a pool of the engine's own (TReservaAnexos), at
+// most ociososPorServidor of a server (the limit per server bounds the ones at work), until
+// they have been idle limiteOciosoMs, until fecharAnexos, or until the engine goes; what the engine
+// closes is closed on threads of their own (which aguardarTodas waits for too), so that no server
+// that does not answer holds the thread of the caller.
 class TMotorExecucao : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int intervaloEntregaMs = 50;
+    // A batch holds the outcomes of several databases up to about this many rows; the rest
+    // follow on the next turns of the event loop.
+    static constexpr std::size_t linhasPorLote = 5000;
     static constexpr int abortarAposMs = 1500;
     static constexpr int abandonarAposMs = 2500;
     static constexpr int limiteOciosoPadraoMs = 120000;
@@ -80,7 +82,8 @@ public:
     void cancelar();
 
     // Keeps the attachments open between runs (see above).
-    void manterAnexos(int limiteOciosoMs = limiteOciosoPadraoMs);
+    void manterAnexos(int limiteOciosoMs = limiteOciosoPadraoMs,
+                      int ociososPorServidor = TReservaAnexos::ociososPorServidorPadrao);
     // Closes every attachment kept; one in use by a run is closed at its end. The attachments
     // are kept again from the next run on.
     void fecharAnexos();
@@ -109,6 +112,8 @@ public:
 
 private:
     void entregar();
+    static void tirarLote(std::vector<TResultadoBase> &concluidas,
+                          std::vector<TResultadoBase> &lote);
     void vigiar();
     std::shared_ptr<TReservaAnexos> novaReserva() const;
 
@@ -119,8 +124,11 @@ private:
     TResumoExecucao FResumo;
     QElapsedTimer FRelogio;
     QElapsedTimer FUltimaEntrega;
+    // Outcomes ended but left for the next batch.
+    bool FRestoPendente = false;
     QTimer FVigia;
     std::shared_ptr<TReservaAnexos> FReserva;
     int FLimiteOciosoMs = 0;
+    int FOciososPorServidor = 0;
     QTimer FVigiaOciosos;
 };

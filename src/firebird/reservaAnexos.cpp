@@ -2,18 +2,19 @@
 
 #include <algorithm>
 
-TReservaAnexos::TReservaAnexos(int limiteOciosoMs, TFechamento fechamento)
+TReservaAnexos::TReservaAnexos(int limiteOciosoMs, TFechamento fechamento, int ociososPorServidor)
     : FLimiteOciosoMs(limiteOciosoMs)
+    , FOciososPorServidor(std::max(1, ociososPorServidor))
     , FFechamento(std::move(fechamento))
 {
 }
 
-void TReservaAnexos::fechar(std::vector<std::unique_ptr<TAnexoZam>> &&anexos, bool aguardar)
+void TReservaAnexos::fechar(std::vector<std::unique_ptr<TAnexoZam>> &&anexos)
 {
     if (anexos.empty())
         return;
     if (FFechamento)
-        FFechamento(std::move(anexos), aguardar);
+        FFechamento(std::move(anexos));
     else
         anexos.clear();
 }
@@ -23,62 +24,58 @@ TReservaAnexos::~TReservaAnexos()
     encerrar();
 }
 
-std::unique_ptr<TAnexoZam> TReservaAnexos::emprestar(const QString &servidor,
-                                                     const QString &stringConnection,
-                                                     int limitePorServidor)
+std::unique_ptr<TAnexoZam> TReservaAnexos::emprestar(const QString &stringConnection)
 {
-    std::vector<std::unique_ptr<TAnexoZam>> saem;
-    std::unique_ptr<TAnexoZam> anexo;
     {
         std::lock_guard trava(FMutex);
-        ++FEmprestados[servidor];
         const auto proprio =
             std::find_if(FOciosos.rbegin(), FOciosos.rend(), [&](const TOcioso &o) {
                 return o.anexo->stringConnection() == stringConnection;
             });
         if (proprio != FOciosos.rend()) {
-            anexo = std::move(proprio->anexo);
+            std::unique_ptr<TAnexoZam> anexo = std::move(proprio->anexo);
             FOciosos.erase(std::next(proprio).base());
             return anexo;
         }
-        // Room for one more on the server: the idle ones that waited longest make it.
-        int ociososDoServidor =
-            int(std::count_if(FOciosos.begin(), FOciosos.end(),
-                              [&](const TOcioso &o) { return o.servidor == servidor; }));
-        int abertosNoServidor = FEmprestados[servidor] - 1 + ociososDoServidor;
-        for (auto o = FOciosos.begin();
-             o != FOciosos.end() && abertosNoServidor >= std::max(1, limitePorServidor);) {
-            if (o->servidor != servidor) {
-                ++o;
-                continue;
-            }
-            saem.push_back(std::move(o->anexo));
-            o = FOciosos.erase(o);
-            --abertosNoServidor;
-        }
     }
-    fechar(std::move(saem), true);
     return std::make_unique<TAnexoZam>(stringConnection);
 }
 
 void TReservaAnexos::devolver(const QString &servidor, std::unique_ptr<TAnexoZam> anexo)
 {
+    std::vector<std::unique_ptr<TAnexoZam>> saem;
     {
         std::lock_guard trava(FMutex);
-        if (--FEmprestados[servidor] <= 0)
-            FEmprestados.erase(servidor);
         if (anexo && anexo->aberto() && !FEncerrada) {
             TOcioso ocioso{servidor, std::move(anexo), {}};
             ocioso.desde.start();
             FOciosos.push_back(std::move(ocioso));
-            return;
+            saem = excedentes(servidor);
         }
     }
-    if (anexo && anexo->aberto()) {
-        std::vector<std::unique_ptr<TAnexoZam>> saem;
+    if (anexo && anexo->aberto())
         saem.push_back(std::move(anexo));
-        fechar(std::move(saem));
+    fechar(std::move(saem));
+}
+
+// With the mutex held: the idle attachments of the server beyond its bound, the ones that
+// waited longest.
+std::vector<std::unique_ptr<TAnexoZam>> TReservaAnexos::excedentes(const QString &servidor)
+{
+    std::vector<std::unique_ptr<TAnexoZam>> saem;
+    int aSair = int(std::count_if(FOciosos.begin(), FOciosos.end(),
+                                  [&](const TOcioso &o) { return o.servidor == servidor; })) -
+                FOciososPorServidor;
+    for (auto o = FOciosos.begin(); o != FOciosos.end() && aSair > 0;) {
+        if (o->servidor != servidor) {
+            ++o;
+            continue;
+        }
+        saem.push_back(std::move(o->anexo));
+        o = FOciosos.erase(o);
+        --aSair;
     }
+    return saem;
 }
 
 void TReservaAnexos::fecharVencidos()
@@ -109,12 +106,10 @@ void TReservaAnexos::encerrar()
     fechar(std::move(todos));
 }
 
-int TReservaAnexos::abertos(const QString &servidor) const
+int TReservaAnexos::ociosos(const QString &servidor) const
 {
     std::lock_guard trava(FMutex);
-    const auto emprestados = FEmprestados.find(servidor);
-    return (emprestados == FEmprestados.end() ? 0 : emprestados->second) +
-           int(std::count_if(FOciosos.begin(), FOciosos.end(),
+    return int(std::count_if(FOciosos.begin(), FOciosos.end(),
                              [&](const TOcioso &o) { return o.servidor == servidor; }));
 }
 

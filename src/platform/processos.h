@@ -17,3 +17,8 @@ void executarPrograma(const QString &programa, const QString &argumentos);
 // killed when it has not ended after a short grace. This process is never ended. Returns
 // whether at least one process was ended.
 bool encerrarProcessos(const QString &nomeExecutavel);
+
+// Puts the calling thread below the program's other threads in the system's scheduling, so
+// that work in the background (many databases read at once) leaves the user-interface
+// thread the processor it needs to answer. Nothing happens where the system refuses it.
+void baixarPrioridadeDaThread();

@@ -5,6 +5,7 @@
 #include "firebird/somenteLeitura.h"
 #include "platform/arquivoTexto.h"
 #include "platform/erros.h"
+#include "platform/processos.h"
 #include "sql/copiaTabulada.h"
 #include "sql/execucaoSql.h"
 #include "sql/formExecucoes.h"
@@ -978,6 +979,7 @@ void TForm2::guardarExecucao(const QString &verificacao)
     auto guardada = std::make_shared<TExecucaoGuardada>(std::move(dados));
     auto erro = std::make_shared<QString>();
     QThread *gravadora = QThread::create([execucao, armazem, guardada, erro]() {
+        baixarPrioridadeDaThread();
         try {
             *guardada = armazem->guardar(*guardada, *execucao);
         } catch (...) {

@@ -6,6 +6,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QtTest>
 #include <atomic>
 #include <csignal>
@@ -279,38 +280,51 @@ private Q_SLOTS:
         const std::vector<TZamDadosItemPtr> primeiras(registros.begin(), registros.begin() + 3);
         const std::vector<TZamDadosItemPtr> outras(registros.begin() + 3, registros.end());
 
+        // Two at work on the server at once; up to three kept idle, more than the two: the
+        // next run finds every database of the last one waiting.
         constexpr int limite = 2;
-        std::atomic<int> maximo = 0;
+        constexpr int ociosos = 3;
+        std::atomic<int> aTrabalhar = 0;
+        std::atomic<int> maximoATrabalhar = 0;
+        std::atomic<int> maximoNoServidor = 0;
         std::atomic<int> falhasDeContagem = 0;
+        const auto registrarMaximo = [](std::atomic<int> &maximo, int agora) {
+            int antes = maximo;
+            while (agora > antes && !maximo.compare_exchange_weak(antes, agora)) {
+            }
+        };
         const TLeitorBase leitor = [&](TConsultaZam &consulta, TResultadoBase &r) {
+            registrarMaximo(maximoATrabalhar, ++aTrabalhar);
             // What the server holds while this database's attachment is open.
             const int agora = servidor.conexoesAbertas();
             if (agora < 0)
                 ++falhasDeContagem;
-            int antes = maximo;
-            while (agora > antes && !maximo.compare_exchange_weak(antes, agora)) {
-            }
+            registrarMaximo(maximoNoServidor, agora);
             r.linhas.push_back({consulta.campoTexto(0)});
+            QThread::msleep(50);
+            --aTrabalhar;
         };
         TOpcoesExecucao opcoes;
         opcoes.paraleloPorServidor = limite;
         {
             TSaidaGuardada saida;
             TMotorExecucao motor(saida);
-            motor.manterAnexos();
+            motor.manterAnexos(TMotorExecucao::limiteOciosoPadraoMs, ociosos);
             const auto executar = [&](const std::vector<TZamDadosItemPtr> &bases, int fins) {
                 motor.iniciar(bases, QStringLiteral("select count(*) from trabalhador"), leitor,
                               opcoes);
                 return QTest::qWaitFor([&]() { return saida.fins == fins; }, 60000);
             };
             QVERIFY(executar(primeiras, 1));
-            QCOMPARE(motor.anexosOciosos(), limite);
-            QCOMPARE(servidor.conexoesAbertas(), limite);
+            QCOMPARE(motor.anexosOciosos(), 3);
+            QCOMPARE(servidor.conexoesAbertas(), 3);
             QVERIFY(executar(outras, 2));
             QCOMPARE(falhasDeContagem.load(), 0);
-            QVERIFY2(maximo <= limite, qPrintable(QString::number(maximo)));
-            QCOMPARE(motor.anexosOciosos(), limite);
-            QCOMPARE(servidor.conexoesAbertas(), limite);
+            QVERIFY2(maximoATrabalhar <= limite, qPrintable(QString::number(maximoATrabalhar)));
+            QVERIFY2(maximoNoServidor <= ociosos + limite,
+                     qPrintable(QString::number(maximoNoServidor)));
+            QCOMPARE(motor.anexosOciosos(), ociosos);
+            QTRY_COMPARE_WITH_TIMEOUT(servidor.conexoesAbertas(), ociosos, 10000);
             QCOMPARE(saida.concluidas.size(), std::size_t(6));
             for (std::size_t i = 0; i < saida.concluidas.size(); ++i) {
                 const TResultadoBase &r = saida.concluidas[i];

@@ -10,7 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -101,6 +105,7 @@ private Q_SLOTS:
     void pelaPastaCompleta();
     void quemIgnoraOPedidoEMorto();
     void nuncaEsteProcesso();
+    void prioridadeSoDaThread();
 
 private:
     QString pasta(const QString &nome);
@@ -240,6 +245,29 @@ void TestProcessos::nuncaEsteProcesso()
     // Were this process ended, the test run would end here without a result.
     QVERIFY(!encerrarProcessos(QCoreApplication::applicationFilePath()));
     QVERIFY(!encerrarProcessos(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+}
+
+void TestProcessos::prioridadeSoDaThread()
+{
+    // The thread that asks goes below the others; the rest of the program, the window's
+    // thread first, keeps its place.
+    const auto niceDaThread = []() {
+        errno = 0;
+        const int nice = getpriority(PRIO_PROCESS, id_t(gettid()));
+        return errno == 0 ? nice : -100;
+    };
+    const int principal = niceDaThread();
+    QVERIFY(principal > -100);
+    int trabalhadora = -100;
+    std::thread([&]() {
+        baixarPrioridadeDaThread();
+        trabalhadora = niceDaThread();
+    }).join();
+    QCOMPARE(trabalhadora, std::min(principal + 10, 19));
+    QCOMPARE(niceDaThread(), principal);
+    int outra = -100;
+    std::thread([&]() { outra = niceDaThread(); }).join();
+    QCOMPARE(outra, principal);
 }
 
 QTEST_GUILESS_MAIN(TestProcessos)

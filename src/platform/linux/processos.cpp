@@ -17,6 +17,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -366,4 +367,16 @@ bool encerrarProcessos(const QString &nomeExecutavel)
     for (const TAlvo &alvo : alvos)
         algum = algum || (alvo.sinalizado() && !alvo.vivo());
     return algum;
+}
+
+void baixarPrioridadeDaThread()
+{
+    // On Linux the nice value belongs to each thread. Ten steps weigh about a ninth of the
+    // program's own threads: a run of sixteen busy workers no longer starves the window.
+    const id_t thread = id_t(gettid());
+    errno = 0;
+    const int atual = getpriority(PRIO_PROCESS, thread);
+    if (errno != 0)
+        return;
+    setpriority(PRIO_PROCESS, thread, std::min(atual + 10, 19));
 }

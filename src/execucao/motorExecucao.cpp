@@ -29,6 +29,10 @@ std::atomic<int> threadsAbandonadas = 0;
 // Touched on the user-interface thread only.
 std::set<TMotorExecucao *> motores;
 
+const QString mensagemForaDoAscii = QStringLiteral(
+    "Um valor desta base não existe em Windows-1252. Com o texto SQL só em caracteres ASCII, "
+    "cada valor seria lido em UTF-8; este texto tem outros caracteres.");
+
 // Threads that close attachments kept between runs.
 std::atomic<int> threadsFechando = 0;
 
@@ -134,9 +138,31 @@ struct TMotorExecucao::TEstado
     static void iniciarTrabalhador(const std::shared_ptr<TEstado> &estado, const QString &servidor);
     void trabalhar(const QString &servidor);
     bool executar(int indice);
+    void lerBase(TConsultaZam &consulta, TResultadoBase &resultado) const;
     TResultadoBase resultadoDe(int indice) const;
     void vigiar(const std::shared_ptr<TEstado> &estado);
 };
+
+// Runs the query and reads it into the outcome. A value that Windows-1252 cannot hold (a
+// UTF8 column with 'Ω') fails the fetch on the server: the query is then read again, from
+// the start, on an attachment in UTF-8, which holds every value; a text that may not be read
+// there keeps the failure, saying why.
+void TMotorExecucao::TEstado::lerBase(TConsultaZam &consulta, TResultadoBase &resultado) const
+{
+    try {
+        consulta.Open();
+        leitor(consulta, resultado);
+        return;
+    } catch (const EValorForaDoConjunto &falha) {
+        if (!TConsultaZam::podeLerEmUtf8(sql))
+            throw EZamErro(falha.mensagem() + u'\n' + mensagemForaDoAscii);
+    }
+    resultado.campos.clear();
+    resultado.tipos.clear();
+    resultado.linhas.clear();
+    consulta.reabrirEmUtf8();
+    leitor(consulta, resultado);
+}
 
 void TMotorExecucao::TEstado::iniciarTrabalhador(const std::shared_ptr<TEstado> &estado,
                                                  const QString &servidor)
@@ -236,8 +262,7 @@ bool TMotorExecucao::TEstado::executar(int indice)
             parar(consulta.get(), ativa, TParada::Cancelada);
     }
     try {
-        consulta->Open();
-        leitor(*consulta, resultado);
+        lerBase(*consulta, resultado);
     } catch (const ERotinaRecusada &recusa) {
         resultado.erro = recusa.mensagem();
         resultado.recusadaPorRotina = true;

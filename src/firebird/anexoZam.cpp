@@ -128,8 +128,9 @@ QString portaInvalida(const QString &stringConnection)
     return porta;
 }
 
-TAnexoZam::TAnexoZam(const QString &stringConnection)
+TAnexoZam::TAnexoZam(const QString &stringConnection, const QString &conjunto)
     : FStringConnection(stringConnection)
+    , FConjunto(conjunto)
 {
 }
 
@@ -165,7 +166,7 @@ void TAnexoZam::abrir(const std::atomic<bool> &cancelada)
         dpb->insertTag(status, isc_dpb_utf8_filename);
         dpb->insertString(status, isc_dpb_user_name, usuario.toUtf8().constData());
         dpb->insertString(status, isc_dpb_password, senha.toUtf8().constData());
-        dpb->insertString(status, isc_dpb_lc_ctype, conjuntoCaracteres.toUtf8().constData());
+        dpb->insertString(status, isc_dpb_lc_ctype, FConjunto.toUtf8().constData());
         dpb->insertInt(status, isc_dpb_connect_timeout, tempoLimiteConexao);
         provedor = mestreFirebird()->getDispatcher();
         anexo = provedor->attachDatabase(status, FStringConnection.toUtf8().constData(),

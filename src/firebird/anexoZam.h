@@ -9,7 +9,8 @@ class IAttachment;
 class IStatus;
 } // namespace Firebird
 
-// One attachment to one database, as the program's user, in Windows-1252. It outlives the
+// One attachment to one database, as the program's user, in Windows-1252 unless another
+// character set is asked for (see conjuntoTodosOsValores). It outlives the
 // queries run on it: a query (TConsultaZam) starts its own transaction and statement on it,
 // and the attachment may wait, open, for the next one (see TReservaAnexos). It is used by one
 // thread at a time; only cancelar may come from another one.
@@ -25,16 +26,23 @@ public:
     static inline const QString usuario = QStringLiteral("KTRWVB");
     static inline const QString senha = QStringLiteral("qxv");
     static inline const QString conjuntoCaracteres = QStringLiteral("WIN1252");
+    // The server gives every value in UTF-8 on such an attachment, whatever its column's
+    // character set: none fails to be converted. Values of NONE and OCTETS columns come as
+    // they are stored.
+    static inline const QString conjuntoTodosOsValores = QStringLiteral("UTF8");
     // Seconds a server that does not answer is waited for, at connecting and at logging in.
     static constexpr int tempoLimiteConexao = 10;
 
     // A database string of the form "host/port:path".
-    explicit TAnexoZam(const QString &stringConnection);
+    explicit TAnexoZam(const QString &stringConnection,
+                       const QString &conjunto = conjuntoCaracteres);
     ~TAnexoZam();
     TAnexoZam(const TAnexoZam &) = delete;
     TAnexoZam &operator=(const TAnexoZam &) = delete;
 
     const QString &stringConnection() const { return FStringConnection; }
+    const QString &conjunto() const { return FConjunto; }
+    bool emUtf8() const { return FConjunto == conjuntoTodosOsValores; }
 
     // Attaches. While it waits for the host's TCP answer, cancelada is looked at in short
     // slices, and a cancel fails it with "Cancelado"; the library's own wait for the login
@@ -53,6 +61,7 @@ public:
 
 private:
     QString FStringConnection;
+    QString FConjunto;
     Firebird::IAttachment *FAttachment = nullptr;
     // Guards FAttachment between fechar and a cancel from another thread. fechar holds it
     // while it detaches, which may wait for a server that does not answer: a cancel waits

@@ -62,6 +62,22 @@ unsigned tamanhoComoTexto(unsigned tipoSql, unsigned tamanho)
 }
 
 constexpr int subtipoTexto = 1;
+// The server's numbers of the character sets whose values it never converts.
+constexpr unsigned conjuntoNone = 0;
+constexpr unsigned conjuntoOctets = 1;
+
+// A fetch failed on a value that the attachment's character set cannot hold.
+bool falhaDeConversao(IStatus *status)
+{
+    for (const ISC_STATUS *e = status->getErrors(); e[0] != isc_arg_end; e += 2) {
+        if (e[0] == isc_arg_gds && e[1] == isc_transliteration_failed)
+            return true;
+        // A string argument of the message is a pointer; a cstring one has its length first.
+        if (e[0] == isc_arg_cstring)
+            ++e;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -71,6 +87,7 @@ TComandoZam::TComandoZam(TAnexoZam &anexo, TTransacaoZam &transacao,
     , FTransacao(transacao)
     , FCancelada(cancelada)
     , FDecodificador("windows-1252", QStringDecoder::Flag::Stateless)
+    , FDecodificadorUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless)
 {
 }
 
@@ -121,13 +138,17 @@ void TComandoZam::prepararCampos()
         descrito->release();
     });
     const unsigned colunas = descrito->getCount(status);
+    // On an attachment in UTF-8 the names are UTF-8 too.
+    const bool utf8 = FAnexo.emUtf8();
+    QStringDecoder &nomes = utf8 ? FDecodificadorUtf8 : FDecodificador;
     construtor = descrito->getBuilder(status);
     FCampos.reserve(colunas);
     for (unsigned i = 0; i < colunas; ++i) {
         TCampoZam campo;
         const char *alias = descrito->getAlias(status, i);
-        campo.nome =
-            FDecodificador(QByteArray(alias && *alias ? alias : descrito->getField(status, i)));
+        campo.nome = nomes(QByteArray(alias && *alias ? alias : descrito->getField(status, i)));
+        const unsigned conjunto = descrito->getCharSet(status, i);
+        FEmUtf8.push_back(utf8 && conjunto != conjuntoNone && conjunto != conjuntoOctets);
         campo.tipoSql = descrito->getType(status, i);
         campo.escala = descrito->getScale(status, i);
         campo.subtipo = descrito->getSubType(status, i);
@@ -174,6 +195,8 @@ void TComandoZam::buscar()
         FFimCursor = true;
         if (FCancelada)
             throw EZamErro(mensagemCancelada);
+        if (falhaDeConversao(falha.getStatus()))
+            throw EValorForaDoConjunto(textoDoStatus(falha.getStatus()));
         throw EZamErro(textoDoStatus(falha.getStatus()));
     } catch (...) {
         FFimCursor = true;
@@ -214,8 +237,11 @@ void TComandoZam::lerBlobs(QByteArray &linha, std::vector<QByteArray> &blobs)
             conteudo.append(pedaco, qsizetype(lidos));
         }
         if (FCampos[i].subtipo != subtipoTexto)
-            conteudo = codificarTexto(QStringLiteral("(binário, %1 bytes)").arg(conteudo.size()),
-                                      TCodificacaoTexto::Ansi);
+            conteudo =
+                FEmUtf8[i]
+                    ? QStringLiteral("(binário, %1 bytes)").arg(conteudo.size()).toUtf8()
+                    : codificarTexto(QStringLiteral("(binário, %1 bytes)").arg(conteudo.size()),
+                                     TCodificacaoTexto::Ansi);
         blobs[i] = conteudo.isNull() ? QByteArray("") : conteudo;
     }
 }
@@ -255,15 +281,16 @@ QString TComandoZam::campoTexto(int i) const
     if (!dados)
         return QString();
     const QByteArrayView bytes(dados, qsizetype(tamanho));
+    QStringDecoder &decodificador = FEmUtf8[std::size_t(i)] ? FDecodificadorUtf8 : FDecodificador;
     if (bytes.isEmpty())
-        return FDecodificador(bytes);
+        return decodificador(bytes);
     // The decoder makes room for twice as many characters as the text has bytes, and a text
     // it gives keeps that room: decoded here first, each text takes only what it needs, and
     // a result of hundreds of thousands of rows does not hold half of its memory empty.
-    const std::size_t espaco = std::size_t(FDecodificador.requiredSpace(bytes.size()));
+    const std::size_t espaco = std::size_t(decodificador.requiredSpace(bytes.size()));
     if (FTextoDecodificado.size() < espaco)
         FTextoDecodificado.resize(espaco);
-    const QChar *fim = FDecodificador.appendToBuffer(FTextoDecodificado.data(), bytes);
+    const QChar *fim = decodificador.appendToBuffer(FTextoDecodificado.data(), bytes);
     return QString(FTextoDecodificado.data(), qsizetype(fim - FTextoDecodificado.data()));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/erros.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
@@ -15,6 +17,15 @@ class IStatement;
 
 class TAnexoZam;
 class TTransacaoZam;
+
+// A value the server could not convert to the attachment's character set (a Windows-1252
+// attachment reading 'Ω' from a UTF8 column). The same query on an attachment in UTF-8 reads
+// it (see TConsultaZam::reabrirEmUtf8).
+class EValorForaDoConjunto : public EZamErro
+{
+public:
+    using EZamErro::EZamErro;
+};
 
 // What a result column held before the server handed it over as text. A caller that shows
 // values (dates in the user's order, the locale's decimal separator) reformats by this.
@@ -45,8 +56,10 @@ struct TCampoZam
 };
 
 // One query in a transaction: prepared, checked, run, and its rows read one by one, every
-// value as text (the server writes each one in the connection's Windows-1252, exact for
-// NUMERIC and BIGINT; a BLOB is read whole). The attachment and the transaction outlive it.
+// value as text (the server writes each one in the attachment's character set, exact for
+// NUMERIC and BIGINT; a BLOB is read whole). Values of NONE and OCTETS columns come as stored
+// and are read as Windows-1252, the others in the attachment's Windows-1252 or UTF-8. The
+// attachment and the transaction outlive it.
 //
 // The thread that runs it looks at cancelada between steps and between rows; a cancel (set
 // by another thread, which also cancels the attachment's operation) fails the next step
@@ -107,6 +120,9 @@ private:
     int FLinhasPassadas = 0;
     bool FFimCursor = true;
     mutable QStringDecoder FDecodificador;
+    mutable QStringDecoder FDecodificadorUtf8;
+    // Per field: its values are UTF-8.
+    std::vector<bool> FEmUtf8;
     // Where campoTexto decodes: see there.
     mutable std::vector<QChar> FTextoDecodificado;
 };

@@ -5,6 +5,8 @@
 #include "platform/arquivoTexto.h"
 #include "platform/erros.h"
 
+#include <algorithm>
+
 using namespace Firebird;
 
 TConsultaZam::TConsultaZam(const QString &stringConnection, const QString &sql)
@@ -31,14 +33,17 @@ void TConsultaZam::Open()
     if (FAtiva)
         throw EZamErro(QStringLiteral("Cannot perform this operation on an open dataset"));
     const QString texto = textoSomenteLeitura(FSql);
-    if (!cabeEmAnsi(texto))
+    TAnexoZam &anexo = FAnexoUtf8      ? *FAnexoUtf8
+                       : FAnexoProprio ? *FAnexoProprio
+                                       : *FAnexoEmprestado;
+    if (!anexo.emUtf8() && !cabeEmAnsi(texto))
         throw EZamErro(QStringLiteral("O texto SQL tem caracteres que não existem em "
                                       "Windows-1252."));
-    const QByteArray sql = codificarTexto(texto, TCodificacaoTexto::Ansi);
+    const QByteArray sql =
+        anexo.emUtf8() ? texto.toUtf8() : codificarTexto(texto, TCodificacaoTexto::Ansi);
     const QString porta = portaInvalida(FStringConnection);
     if (!porta.isEmpty())
         throw EZamErro(QStringLiteral("Porta inválida: %1").arg(porta));
-    TAnexoZam &anexo = FAnexoProprio ? *FAnexoProprio : *FAnexoEmprestado;
     {
         std::lock_guard trava(FMutexAnexo);
         FAnexo = &anexo;
@@ -60,6 +65,29 @@ void TConsultaZam::Open()
             throw EZamErro(mensagemCancelada);
         throw;
     }
+}
+
+bool TConsultaZam::podeLerEmUtf8(const QString &sql)
+{
+    return std::all_of(sql.begin(), sql.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+void TConsultaZam::reabrirEmUtf8()
+{
+    if (!podeLerEmUtf8(FSql))
+        throw EZamErro(QStringLiteral("O texto SQL tem caracteres fora do ASCII."));
+    FComando.reset();
+    FTransacao.reset();
+    {
+        std::lock_guard trava(FMutexAnexo);
+        FAnexo = nullptr;
+    }
+    if (FAnexoProprio)
+        FAnexoProprio->fechar();
+    FAtiva = false;
+    FConectada = false;
+    FAnexoUtf8 = std::make_unique<TAnexoZam>(FStringConnection, TAnexoZam::conjuntoTodosOsValores);
+    Open();
 }
 
 void TConsultaZam::iniciarTransacao(TAnexoZam &anexo)
@@ -173,8 +201,9 @@ void TConsultaZam::Release() noexcept
     }
     // A cancel asked on a lent attachment may still reach the server after the query has
     // ended, and would then stop the next query run on it; an aborted one is unusable.
-    if (anexo && (FAnexoProprio || FCancelada))
+    if (anexo && (FAnexoProprio || FAnexoUtf8 || FCancelada))
         anexo->fechar();
+    FAnexoUtf8.reset();
     FCancelada = false;
     FConectada = false;
     FAtiva = false;

@@ -61,6 +61,15 @@ public:
     // it runs; the transaction is read-only besides, and is rolled back at Release. Opening
     // an open query fails.
     void Open();
+    // After Open or the reading of the rows failed with EValorForaDoConjunto: runs the query
+    // again from its start on an attachment of its own in UTF-8, where the server converts
+    // no value to Windows-1252 and none can fail. Only for a text that podeLerEmUtf8 allows:
+    // a text of ASCII characters alone means the same on both attachments (its literals
+    // compare alike with the values of every column); one with other characters does not.
+    // A lent attachment is left open, as it was, for its owner; Release closes this one.
+    void reabrirEmUtf8();
+    static bool podeLerEmUtf8(const QString &sql);
+
     // Lets Open run a text that uses a routine or a view that may change data (see
     // rotinas.h); by default such a text is refused in the database that has the routine.
     void confiarNasRotinas(bool sim) { FConfiarNasRotinas = sim; }
@@ -112,6 +121,8 @@ private:
     QString FSql;
     bool FAtiva = false;
     std::unique_ptr<TAnexoZam> FAnexoProprio;
+    // Made by reabrirEmUtf8, in use from then to Release.
+    std::unique_ptr<TAnexoZam> FAnexoUtf8;
     TAnexoZam *FAnexoEmprestado = nullptr;
     // The attachment in use from Open to Release, own or lent; null outside them.
     TAnexoZam *FAnexo = nullptr;

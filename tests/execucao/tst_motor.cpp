@@ -119,6 +119,90 @@ private Q_SLOTS:
             QStringList());
     }
 
+    // Columns in other character sets than the attachment's Windows-1252: every value comes
+    // exactly as stored, a NULL apart from an empty text; only a text whose literals would
+    // not mean the same in UTF-8 keeps the failure, saying why, and in its database alone.
+    void valoresEmOutrosConjuntos_data()
+    {
+        QTest::addColumn<bool>("anexosMantidos");
+        QTest::newRow("anexo proprio") << false;
+        QTest::newRow("anexo mantido") << true;
+    }
+    void valoresEmOutrosConjuntos()
+    {
+        QFETCH(bool, anexosMantidos);
+        TPastaDadosTeste pasta;
+        TBaseTeste rotulos = TBaseTeste::comTrabalhadores(QStringLiteral("Rotulos"), 1);
+        // Written through a Windows-1252 connection: the UTF8 values as bytes.
+        rotulos.comandos = {
+            QStringLiteral("create table rotulos (id integer, u varchar(20) character set utf8, "
+                           "w varchar(20) character set win1252, n varchar(20) character set "
+                           "none, b blob sub_type text character set utf8)"),
+            QStringLiteral("insert into rotulos values (1, _UTF8 x'C582C3B364C5BA', "
+                           "_WIN1252 x'61E7E36F', x'61E7E36F', _UTF8 x'CEA920F09F9880')"),
+            QStringLiteral("insert into rotulos values (2, _UTF8 x'CEA920F09F9880', '', null, "
+                           "null)"),
+            QStringLiteral("insert into rotulos values (3, null, null, '', '')")};
+        TBaseTeste simples = TBaseTeste::comTrabalhadores(QStringLiteral("Simples"), 2);
+        simples.comandos = {
+            QStringLiteral("create table rotulos (id integer, u varchar(20), w varchar(20), "
+                           "n varchar(20), b blob sub_type text)"),
+            QStringLiteral("insert into rotulos values (1, 'a', 'b', 'c', 'd')")};
+        QCOMPARE(pasta.criarBases({rotulos, simples}), QString());
+        const std::vector<TZamDadosItemPtr> bases{pasta.registro(rotulos.nome),
+                                                  pasta.registro(simples.nome)};
+        TSaidaGuardada saida;
+        TMotorExecucao motor(saida);
+        if (anexosMantidos)
+            motor.manterAnexos();
+        const auto executar = [&](const QString &sql) {
+            saida.concluidas.clear();
+            motor.iniciar(bases, sql, lerComoTexto(QLocale::c()));
+            return QTest::qWaitFor([&]() { return !motor.emExecucao(); }, 60000);
+        };
+        const auto daBase = [&](int indice) -> const TResultadoBase & {
+            for (const TResultadoBase &r : saida.concluidas) {
+                if (r.indice == indice)
+                    return r;
+            }
+            qFatal("database %d not reported", indice);
+        };
+
+        QVERIFY(executar(QStringLiteral("select id, u, w, n, b from rotulos order by id")));
+        QCOMPARE(daBase(0).erro, QString());
+        QCOMPARE(daBase(0).campos, QStringList({"ID", "U", "W", "N", "B"}));
+        const std::vector<QStringList> esperadas{
+            {"1", QStringLiteral("łódź"), QStringLiteral("ação"), QStringLiteral("ação"),
+             QStringLiteral("Ω 😀")},
+            {"2", QStringLiteral("Ω 😀"), QStringLiteral(""), QString(), QString()},
+            {"3", QString(), QString(), QStringLiteral(""), QStringLiteral("")}};
+        QCOMPARE(daBase(0).linhas, esperadas);
+        // A NULL is the null text, an empty text is not.
+        QVERIFY(daBase(0).linhas[1][3].isNull());
+        QVERIFY(!daBase(0).linhas[1][2].isNull());
+        QVERIFY(daBase(0).linhas[2][1].isNull());
+        QVERIFY(!daBase(0).linhas[2][3].isNull());
+        QCOMPARE(daBase(1).erro, QString());
+        QCOMPARE(daBase(1).linhas, std::vector<QStringList>({{"1", "a", "b", "c", "d"}}));
+
+        // A literal outside ASCII compares otherwise on an attachment in UTF-8: the failure
+        // stays, in the database whose value does not fit.
+        QVERIFY(executar(QStringLiteral("select u from rotulos where w = 'ação' or id = 1")));
+        QVERIFY2(daBase(0).erro.contains(QStringLiteral("Cannot transliterate")),
+                 qPrintable(daBase(0).erro));
+        QVERIFY2(daBase(0).erro.contains(QStringLiteral("caracteres ASCII")),
+                 qPrintable(daBase(0).erro));
+        QCOMPARE(daBase(1).erro, QString());
+        QCOMPARE(daBase(1).linhas, std::vector<QStringList>({{"a"}}));
+
+        // The run after it reads on the attachments as usual.
+        QVERIFY(executar(QStringLiteral("select count(*) from trabalhador")));
+        QCOMPARE(daBase(0).linhas, std::vector<QStringList>({{"1"}}));
+        QCOMPARE(daBase(1).linhas, std::vector<QStringList>({{"2"}}));
+        if (anexosMantidos)
+            QCOMPARE(motor.anexosOciosos(), 2);
+    }
+
     // A cancel while the first databases work: the waiting ones never start, all end as
     // cancelled, and the end comes once.
     void cancelarAntesDeComecar()

@@ -1,4 +1,5 @@
 #include "controls/dadosLista.h"
+#include "execucao/comparacaoExecucoes.h"
 #include "execucao/diferencas.h"
 #include "firebird/comandoZam.h"
 #include "sql/execucaoSql.h"
@@ -84,6 +85,23 @@ std::vector<TResultadoBase> execucao(const QStringList &bases)
             resultado(int(resultados.size()), base.left(igual), base.mid(igual + 1)));
     }
     return resultados;
+}
+
+// A run of "nome=conteudo" texts that has ended, each database a record of its own.
+TExecucao execucaoConcluida(const QStringList &bases)
+{
+    const auto host = std::make_shared<TZamDadosHost>();
+    host->Setcompartilhamento(QStringLiteral("/srv/zam"));
+    std::vector<TResultadoBase> lote = execucao(bases);
+    std::vector<TZamDadosItemPtr> registros;
+    for (TResultadoBase &r : lote) {
+        r.registro = std::make_shared<TZamDadosItem>(host);
+        r.registro->Setnome(r.nome);
+        registros.push_back(r.registro);
+    }
+    TExecucao feita(QStringLiteral("select a, b from t"), registros, QLocale(QLocale::Portuguese));
+    feita.adicionar(lote);
+    return feita;
 }
 
 const TResultadoBase &porNome(const std::vector<TResultadoBase> &resultados, const QString &nome)
@@ -417,6 +435,68 @@ private Q_SLOTS:
         // Beyond the rows there is no database.
         QCOMPARE(TExecutaSqlsPorDiferenca::baseDaLinha(lista.dados, -1), -1);
         QCOMPARE(TExecutaSqlsPorDiferenca::baseDaLinha(lista.dados, lista.dados.count()), -1);
+    }
+
+    // A run compared with an earlier one: a group per kind of change, in the order of what
+    // needs a look first, headed by its count; what stayed the same closed, the rest open;
+    // each row a database and what happened to it, and comparadaDaLinha gives back its place
+    // among the compared databases.
+    void porComparacao_data()
+    {
+        QTest::addColumn<QStringList>("anterior");
+        QTest::addColumn<QStringList>("atual");
+        QTest::addColumn<QStringList>("grupos");
+
+        QTest::newRow("every kind of change")
+            << QStringList{"Ana=1,x",   "Bia=1,x",      "Caio=1,x", "Duda=!sem servidor",
+                           "Fabio=1,x", "Gil=!sem rede"}
+            << QStringList{"Ana=1,x",  "Bia=1,x;2,y", "Caio=!sem servidor",
+                           "Duda=1,x", "Eva=1,x",     "Gil=!sem rede"}
+            << QStringList{"passou a falhar: 1 base|aberto|Caio,passou a falhar: sem servidor",
+                           "mudou: 1 base|aberto|Bia,mudou: 1 linha a mais",
+                           "voltou a responder: 1 base|aberto|Duda,voltou a responder (antes: "
+                           "sem servidor)",
+                           "nova: 1 base|aberto|Eva,nova",
+                           "saiu: 1 base|aberto|Fabio,saiu",
+                           "segue falhando: 1 base|aberto|Gil,segue falhando: sem rede",
+                           "igual: 1 base|fechado|Ana,igual"};
+        QTest::newRow("nothing changed")
+            << QStringList{"Ana=1,x", "Bia=2,y;1,x"} << QStringList{"Ana=1,x", "Bia=1,x;2,y"}
+            << QStringList{"igual: 2 bases|fechado|Ana,igual;Bia,igual"};
+    }
+    void porComparacao()
+    {
+        QFETCH(QStringList, anterior);
+        QFETCH(QStringList, atual);
+        QFETCH(QStringList, grupos);
+
+        TComparacaoNaTela comparacao;
+        comparacao.anterior = execucaoConcluida(anterior);
+        const TExecucao agora = execucaoConcluida(atual);
+        comparacao.bases = compararExecucoes(comparacao.anterior, agora, false);
+        TListaDeTeste lista;
+        lista.largura = 625;
+        TExecutaSqlsPorComparacao::mostrar(lista.apresentada(), comparacao, agora);
+
+        QStringList vistos;
+        const QHash<int, QList<int>> linhas = linhasPorGrupo(lista.dados);
+        for (const TZamListGroup &g : lista.dados.groups()) {
+            QStringList textos;
+            for (const int i : linhas.value(g.GroupID)) {
+                textos << celulas(lista.dados, i);
+                const int k = TExecutaSqlsPorComparacao::comparadaDaLinha(lista.dados, i);
+                QVERIFY(k >= 0 && k < int(comparacao.bases.size()));
+                QCOMPARE(comparacao.bases[std::size_t(k)].nome, lista.dados.item(i).Caption);
+            }
+            QVERIFY(g.Collapsible);
+            vistos << g.Header + u'|' +
+                          (g.Collapsed ? QStringLiteral("fechado") : QStringLiteral("aberto")) +
+                          u'|' + textos.join(u';');
+        }
+        QCOMPARE(vistos, grupos);
+        QCOMPARE(colunas(lista.dados), QStringList({"Base:200:<", "Mudança:400:<"}));
+        QCOMPARE(diferencaDaVista(lista.dados), QString());
+        QCOMPARE(lista.redesenhos, 1);
     }
 
     // The checks run: a group per check in the order they ran; one that holds is closed with

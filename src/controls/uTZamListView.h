@@ -166,6 +166,13 @@ public:
     // The type-to-search takes the place of the view's own keyboard search.
     void keyboardSearch(const QString &) override {}
 
+    // The rows, columns and groups shown, for code that fills the list without the widget.
+    // Its changes reach the view as they do through the members above, which forward to it;
+    // what those members do besides stays theirs (a column's width applied to the header,
+    // OnItemChecked, the selection dropped by clearItems).
+    TZamListaDados &dados();
+    const TZamListaDados &dados() const;
+
 Q_SIGNALS:
     // A double-click anywhere in the list: the row under the mouse, -1 below the last row or
     // on a group header.
@@ -186,8 +193,6 @@ protected:
 private:
     class TDelegadoLinhas;
 
-    TZamListaDados &dados();
-    const TZamListaDados &dados() const;
     bool resetAberto() const;
     void ligarModelo();
     // The rows' height for the font and style of the moment.

@@ -30,8 +30,8 @@ bool ehNumero(TTipoCampoZam tipo)
 // ---------------------------------------------------------------------------------------------
 // TExecutaSqlsPorBase
 
-TExecutaSqlsPorBase::TExecutaSqlsPorBase(TZamListView &lista)
-    : FLista(lista)
+TExecutaSqlsPorBase::TExecutaSqlsPorBase(TListaApresentada lista)
+    : FLista(std::move(lista))
 {
 }
 
@@ -49,10 +49,10 @@ std::vector<int> TExecutaSqlsPorBase::largurasColunas(int W, int n)
     return larguras;
 }
 
-void TExecutaSqlsPorBase::CriarColunas(TZamListView &lista, const QStringList &campos,
+void TExecutaSqlsPorBase::CriarColunas(TZamListaDados &dados, int W, const QStringList &campos,
                                        const std::vector<TTipoCampoZam> &tipos)
 {
-    const std::vector<int> larguras = largurasColunas(lista.width(), int(campos.size()));
+    const std::vector<int> larguras = largurasColunas(W, int(campos.size()));
     for (int i = 0; i < int(campos.size()); ++i) {
         TZamListColumn coluna;
         coluna.Caption = campos.at(i);
@@ -60,7 +60,7 @@ void TExecutaSqlsPorBase::CriarColunas(TZamListView &lista, const QStringList &c
         // Numbers line up by their last digit, as in a spreadsheet.
         if (std::size_t(i) < tipos.size() && ehNumero(tipos[std::size_t(i)]))
             coluna.Alignment = Qt::AlignRight;
-        lista.addColumn(coluna);
+        dados.addColumn(coluna);
     }
 }
 
@@ -69,7 +69,7 @@ int TExecutaSqlsPorBase::grupoDe(const TResultadoBase &resultado)
     const auto achado = FGrupos.constFind(resultado.registro.get());
     if (achado != FGrupos.cend())
         return *achado;
-    const int id = FLista.addGroup({-1, resultado.nome, {}, {}, false, false});
+    const int id = FLista.dados.addGroup({-1, resultado.nome, {}, {}, false, false});
     FGrupos.insert(resultado.registro.get(), id);
     return id;
 }
@@ -81,22 +81,23 @@ void TExecutaSqlsPorBase::baseIniciada(const TResultadoBase &resultado)
 
 void TExecutaSqlsPorBase::adicionar(const std::vector<TResultadoBase> &lote)
 {
+    TZamListaDados &dados = FLista.dados;
     for (const TResultadoBase &resultado : lote) {
         const int grupo = grupoDe(resultado);
         // The first database that answers names the columns, also when failures came first
         // and made a column without a name so that their rows show.
-        if (!resultado.falhou() && (FLista.columnCount() == 0 || FColunaProvisoria)) {
-            FLista.clearColumns();
-            CriarColunas(FLista, resultado.campos, resultado.tipos);
+        if (!resultado.falhou() && (dados.columnCount() == 0 || FColunaProvisoria)) {
+            dados.clearColumns();
+            CriarColunas(dados, FLista.largura(), resultado.campos, resultado.tipos);
             // The view forgets which groups were open when all its columns go.
             if (FColunaProvisoria) {
                 for (const int id : std::as_const(FGrupos))
-                    FLista.groupChanged(id);
+                    dados.groupChanged(id);
             }
             FColunaProvisoria = false;
         }
-        if (resultado.falhou() && FLista.columnCount() == 0) {
-            CriarColunas(FLista, {QString()});
+        if (resultado.falhou() && dados.columnCount() == 0) {
+            CriarColunas(dados, FLista.largura(), {QString()});
             FColunaProvisoria = true;
         }
         // One database's rows at a time: the list is told of rows inserted into one group.
@@ -115,29 +116,30 @@ void TExecutaSqlsPorBase::adicionar(const std::vector<TResultadoBase> &lote)
             linha.SubItems = valores.mid(1);
             linhas.push_back(std::move(linha));
         }
-        FLista.addItems(std::move(linhas));
-        if (TZamListGroup *g = FLista.groupById(grupo)) {
+        dados.addItems(std::move(linhas));
+        if (TZamListGroup *g = dados.groupById(grupo)) {
             g->Collapsible = true;
             g->Collapsed = false;
             g->Subtitle = resultado.falhou() ? subtituloFalha
                                              : QStringLiteral("Count: ") +
                                                    QString::number(resultado.linhas.size());
-            FLista.groupChanged(grupo);
+            dados.groupChanged(grupo);
         }
     }
-    FLista.viewport()->update();
+    FLista.redesenharSePreciso();
 }
 
 // ---------------------------------------------------------------------------------------------
 // TExecutaSqlsPorResultado
 
-TExecutaSqlsPorResultado::TExecutaSqlsPorResultado(TZamListView &lista, int registrosPorFatia)
-    : FLista(lista)
+TExecutaSqlsPorResultado::TExecutaSqlsPorResultado(TListaApresentada lista, int registrosPorFatia)
+    : FLista(std::move(lista))
     , FRegistrosPorFatia(std::max(1, registrosPorFatia))
 {
     FProximaFatia.setSingleShot(true);
     FProximaFatia.setInterval(0);
-    QObject::connect(&FProximaFatia, &QTimer::timeout, &FLista,
+    // The timer goes with this object, and with it the slices still to come.
+    QObject::connect(&FProximaFatia, &QTimer::timeout, &FProximaFatia,
                      [this]() { arquivar(FRegistrosPorFatia); });
 }
 
@@ -146,13 +148,13 @@ TExecutaSqlsPorResultado::~TExecutaSqlsPorResultado() = default;
 void TExecutaSqlsPorResultado::adicionar(const std::vector<TResultadoBase> &lote)
 {
     // Also for a failure: with no column the list would show no row at all.
-    if (FLista.columnCount() == 0) {
+    if (FLista.dados.columnCount() == 0) {
         TZamListColumn coluna;
-        coluna.Width = FLista.width() - 25;
-        FLista.addColumn(coluna);
+        coluna.Width = FLista.largura() - 25;
+        FLista.dados.addColumn(coluna);
     }
     if (!FGrupos)
-        FGrupos = std::make_unique<TGruposResultado>(FLista);
+        FGrupos = std::make_unique<TGruposResultado>(FLista.dados);
     for (const TResultadoBase &resultado : lote) {
         qCDebug(lcExecucaoSql).noquote() << resultado.nome;
         TTrabalho trabalho;
@@ -208,7 +210,7 @@ void TExecutaSqlsPorResultado::arquivar(qint64 limite)
     // Every slice is shown: the list tells the view of the groups it was given only, so
     // showing a step costs what the slice filed, not what the list holds.
     grupos.aplicar();
-    FLista.viewport()->update();
+    FLista.redesenharSePreciso();
     if (!FFila.empty()) {
         FProximaFatia.start();
     } else if (FQuandoArquivado) {
@@ -220,17 +222,19 @@ void TExecutaSqlsPorResultado::arquivar(qint64 limite)
 // ---------------------------------------------------------------------------------------------
 // TExecutaSqlsPorDiferenca
 
-void TExecutaSqlsPorDiferenca::mostrar(TZamListView &lista, const TDiferencas &diferencas,
+void TExecutaSqlsPorDiferenca::mostrar(const TListaApresentada &lista,
+                                       const TDiferencas &diferencas,
                                        const std::vector<TResultadoBase> &resultados)
 {
     TZamListColumn coluna;
     coluna.Caption = QStringLiteral("Base");
-    coluna.Width = lista.width() - 25;
-    lista.addColumn(coluna);
+    coluna.Width = lista.largura() - 25;
+    lista.dados.addColumn(coluna);
     std::vector<TZamListItem> linhas;
     for (int g = 0; g < int(diferencas.grupos.size()); ++g) {
         const TGrupoDiferenca &grupo = diferencas.grupos[std::size_t(g)];
-        const int id = lista.addGroup({-1, diferencas.cabecalho(g), {}, {}, true, grupo.modelo});
+        const int id =
+            lista.dados.addGroup({-1, diferencas.cabecalho(g), {}, {}, true, grupo.modelo});
         for (const int i : grupo.bases) {
             TZamListItem linha;
             linha.GroupID = id;
@@ -239,14 +243,15 @@ void TExecutaSqlsPorDiferenca::mostrar(TZamListView &lista, const TDiferencas &d
             linhas.push_back(std::move(linha));
         }
     }
-    lista.addItems(std::move(linhas));
-    lista.viewport()->update();
+    lista.dados.addItems(std::move(linhas));
+    lista.redesenharSePreciso();
 }
 
-int TExecutaSqlsPorDiferenca::baseDaLinha(const TZamListView &lista, int linha)
+int TExecutaSqlsPorDiferenca::baseDaLinha(const TZamListaDados &dados, int linha)
 {
-    if (linha < 0 || linha >= lista.count())
+    if (linha < 0 || linha >= dados.count())
         return -1;
-    const std::shared_ptr<void> dado = lista.item(linha).Data;
-    return dado ? *static_cast<const int *>(dado.get()) : -1;
+    // The row's data reference is read where it is kept, without a copy of the row.
+    const void *dado = dados.linha(linha).data();
+    return dado ? *static_cast<const int *>(dado) : -1;
 }

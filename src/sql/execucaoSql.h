@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/uTZamListView.h"
+#include "controls/dadosLista.h"
 #include "execucao/agrupamentoResultado.h"
 #include "execucao/diferencas.h"
 #include "execucao/resultadoBase.h"
@@ -21,6 +21,24 @@
 Q_DECLARE_LOGGING_CATEGORY(lcExecucaoSql)
 
 class TGruposResultado;
+class TZamListView;
+
+// A list as the presenters fill it: its data, and what only the view that shows it knows or
+// does, given by whoever shows it. The presenters themselves need no widget.
+struct TListaApresentada
+{
+    TZamListaDados &dados;
+    // The list's width now, in pixels: the columns are sized from it when they are made.
+    std::function<int()> largura;
+    // Asks the view to repaint, after a step was shown; may be empty.
+    std::function<void()> redesenhar;
+
+    void redesenharSePreciso() const
+    {
+        if (redesenhar)
+            redesenhar();
+    }
+};
 
 // Shows a run's outcomes grouped by database: one group per database, headed by its name and
 // made when its work begins (so the groups stand in the order the databases were started),
@@ -33,6 +51,8 @@ class TGruposResultado;
 class TExecutaSqlsPorBase
 {
 public:
+    explicit TExecutaSqlsPorBase(TListaApresentada lista);
+    // The list a TZamListView shows (made with the window, in zam_sql).
     explicit TExecutaSqlsPorBase(TZamListView &lista);
 
     void baseIniciada(const TResultadoBase &resultado);
@@ -42,6 +62,9 @@ public:
     // the even neighbour), W the list's width; the last one 17 pixels narrower still, or 20
     // when it is the only one. Nothing for no fields. A field whose type (as in tipos, when
     // given) is a number is right-aligned.
+    static void CriarColunas(TZamListaDados &dados, int W, const QStringList &campos,
+                             const std::vector<TTipoCampoZam> &tipos = {});
+    // The same with the width a TZamListView has now (made with the window, in zam_sql).
     static void CriarColunas(TZamListView &lista, const QStringList &campos,
                              const std::vector<TTipoCampoZam> &tipos = {});
     // Width of each column for n fields in a list W pixels wide, the last one included.
@@ -50,7 +73,7 @@ public:
 private:
     int grupoDe(const TResultadoBase &resultado);
 
-    TZamListView &FLista;
+    TListaApresentada FLista;
     // Group id by database.
     QHash<const TZamDadosItem *, int> FGrupos;
     // The columns are the one without a name made for failures, before any answer.
@@ -72,6 +95,8 @@ public:
     // one that counts again, and showing the slice costs several times its filing.
     static constexpr int msPorFatia = 4;
 
+    explicit TExecutaSqlsPorResultado(TListaApresentada lista, int registrosPorFatia = fatiaPadrao);
+    // The list a TZamListView shows (made with the window, in zam_sql).
     explicit TExecutaSqlsPorResultado(TZamListView &lista, int registrosPorFatia = fatiaPadrao);
     ~TExecutaSqlsPorResultado();
 
@@ -95,7 +120,7 @@ private:
     // Files up to limite records (all when negative) and shows them.
     void arquivar(qint64 limite);
 
-    TZamListView &FLista;
+    TListaApresentada FLista;
     int FRegistrosPorFatia;
     // Made at the first answer and kept for the run: the list's groups are known once.
     std::unique_ptr<TGruposResultado> FGrupos;
@@ -111,8 +136,8 @@ private:
 class TExecutaSqlsPorDiferenca
 {
 public:
-    static void mostrar(TZamListView &lista, const TDiferencas &diferencas,
+    static void mostrar(const TListaApresentada &lista, const TDiferencas &diferencas,
                         const std::vector<TResultadoBase> &resultados);
     // The position in the run of the database of a list row, or -1 for none.
-    static int baseDaLinha(const TZamListView &lista, int linha);
+    static int baseDaLinha(const TZamListaDados &dados, int linha);
 };

@@ -1,7 +1,6 @@
 #include "sql/execucoesGuardadas.h"
 
 #include "execucao/resultadoBase.h"
-#include "sql/execucaoSql.h"
 
 #include <QRegularExpression>
 
@@ -42,17 +41,17 @@ QStringList TListaExecucoes::celulas(const TExecucaoGuardada &execucao)
             QString::number(execucao.falhas)};
 }
 
-void TExecutaSqlsPorComparacao::mostrar(TZamListView &lista, const TComparacaoNaTela &comparacao,
-                                        const TExecucao &atual)
+void TExecutaSqlsPorComparacao::mostrar(const TListaApresentada &lista,
+                                        const TComparacaoNaTela &comparacao, const TExecucao &atual)
 {
-    const int largura = lista.width() - 25;
+    const int largura = lista.largura() - 25;
     TZamListColumn coluna;
     coluna.Caption = QStringLiteral("Base");
     coluna.Width = largura / 3;
-    lista.addColumn(coluna);
+    lista.dados.addColumn(coluna);
     coluna.Caption = QStringLiteral("Mudança");
     coluna.Width = largura - largura / 3;
-    lista.addColumn(coluna);
+    lista.dados.addColumn(coluna);
     std::vector<TZamListItem> linhas;
     for (const auto &[mudanca, bases] : gruposDaComparacao(comparacao.bases)) {
         const QString cabecalho =
@@ -60,7 +59,7 @@ void TExecutaSqlsPorComparacao::mostrar(TZamListView &lista, const TComparacaoNa
             contagem(qint64(bases.size()), QStringLiteral("base"), QStringLiteral("bases"));
         // What stayed as it was is the many: closed, as the majority grouped by difference.
         const int id =
-            lista.addGroup({-1, cabecalho, {}, {}, true, mudanca == TMudancaBase::Igual});
+            lista.dados.addGroup({-1, cabecalho, {}, {}, true, mudanca == TMudancaBase::Igual});
         for (const int i : bases) {
             const TBaseComparada &base = comparacao.bases[std::size_t(i)];
             TZamListItem linha;
@@ -71,14 +70,14 @@ void TExecutaSqlsPorComparacao::mostrar(TZamListView &lista, const TComparacaoNa
             linhas.push_back(std::move(linha));
         }
     }
-    lista.addItems(std::move(linhas));
-    lista.viewport()->update();
+    lista.dados.addItems(std::move(linhas));
+    lista.redesenharSePreciso();
 }
 
-int TExecutaSqlsPorComparacao::comparadaDaLinha(const TZamListView &lista, int linha)
+int TExecutaSqlsPorComparacao::comparadaDaLinha(const TZamListaDados &dados, int linha)
 {
     // A row carries its position as the grouping by difference's rows do.
-    return TExecutaSqlsPorDiferenca::baseDaLinha(lista, linha);
+    return TExecutaSqlsPorDiferenca::baseDaLinha(dados, linha);
 }
 
 QString TExecutaSqlsPorVerificacao::cabecalho(const TExcecoesDaVerificacao &feita)
@@ -90,21 +89,22 @@ QString TExecutaSqlsPorVerificacao::cabecalho(const TExcecoesDaVerificacao &feit
                     QStringLiteral("exceções"));
 }
 
-void TExecutaSqlsPorVerificacao::mostrar(TZamListView &lista,
+void TExecutaSqlsPorVerificacao::mostrar(const TListaApresentada &lista,
                                          const std::vector<TExcecoesDaVerificacao> &feitas)
 {
-    const int largura = lista.width() - 25;
+    const int largura = lista.largura() - 25;
     for (const QString &titulo :
          {QStringLiteral("Base"), QStringLiteral("Esperado"), QStringLiteral("Encontrado")}) {
         TZamListColumn coluna;
         coluna.Caption = titulo;
         coluna.Width = largura / 3;
-        lista.addColumn(coluna);
+        lista.dados.addColumn(coluna);
     }
     std::vector<TZamListItem> linhas;
     for (const TExcecoesDaVerificacao &feita : feitas) {
         // A check that holds is closed: what needs a look is open.
-        const int id = lista.addGroup({-1, cabecalho(feita), {}, {}, true, feita.excecoes.empty()});
+        const int id =
+            lista.dados.addGroup({-1, cabecalho(feita), {}, {}, true, feita.excecoes.empty()});
         if (feita.excecoes.empty()) {
             // A group shows only with rows: this one says that every database holds.
             TZamListItem linha;
@@ -122,8 +122,8 @@ void TExecutaSqlsPorVerificacao::mostrar(TZamListView &lista,
             linhas.push_back(std::move(linha));
         }
     }
-    lista.addItems(std::move(linhas));
-    lista.viewport()->update();
+    lista.dados.addItems(std::move(linhas));
+    lista.redesenharSePreciso();
 }
 
 QString nomeDeArquivoDaVerificacao(const QString &nome)

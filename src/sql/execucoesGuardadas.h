@@ -1,9 +1,9 @@
 #pragma once
 
-#include "controls/uTZamListView.h"
 #include "execucao/armazemExecucoes.h"
 #include "execucao/comparacaoExecucoes.h"
 #include "execucao/verificacao.h"
+#include "sql/execucaoSql.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,10 +52,10 @@ struct TComparacaoNaTela
 class TExecutaSqlsPorComparacao
 {
 public:
-    static void mostrar(TZamListView &lista, const TComparacaoNaTela &comparacao,
+    static void mostrar(const TListaApresentada &lista, const TComparacaoNaTela &comparacao,
                         const TExecucao &atual);
     // The position among the compared databases of a list row, or -1.
-    static int comparadaDaLinha(const TZamListView &lista, int linha);
+    static int comparadaDaLinha(const TZamListaDados &dados, int linha);
 };
 
 // The exceptions of the checks run, in the order they ran.
@@ -71,7 +71,8 @@ struct TExcecoesDaVerificacao
 class TExecutaSqlsPorVerificacao
 {
 public:
-    static void mostrar(TZamListView &lista, const std::vector<TExcecoesDaVerificacao> &feitas);
+    static void mostrar(const TListaApresentada &lista,
+                        const std::vector<TExcecoesDaVerificacao> &feitas);
     // "Nome: 2 exceções", "Nome: 1 exceção", "Nome: ok".
     static QString cabecalho(const TExcecoesDaVerificacao &feita);
 };

@@ -14,10 +14,10 @@ int contagemDoRodape(const QString &rodape)
 
 } // namespace
 
-TGruposResultado::TGruposResultado(TZamListView &lista)
-    : FLista(lista)
+TGruposResultado::TGruposResultado(TZamListaDados &dados)
+    : FDados(dados)
 {
-    const TZamListGroups &grupos = FLista.groups();
+    const TZamListGroups &grupos = FDados.groups();
     FPorId.reserve(qsizetype(grupos.size()));
     for (int i = 0; i < int(grupos.size()); ++i) {
         const TZamListGroup &g = grupos[std::size_t(i)];
@@ -156,7 +156,7 @@ void TGruposResultado::mover(int slot, int para)
     const int de = FPosicao[std::size_t(slot)];
     if (de == para)
         return;
-    FLista.moveGroup(de, para);
+    FDados.moveGroup(de, para);
     const auto inicio = FOrdem.begin();
     if (de > para)
         std::rotate(inicio + para, inicio + de, inicio + de + 1);
@@ -189,7 +189,7 @@ bool TGruposResultado::aplicar()
     // New groups join the list at its end, where the list's order has them already.
     for (const int slot : FNovos) {
         TGrupo &g = FGrupos[std::size_t(slot)];
-        FLista.addGroup(
+        FDados.addGroup(
             {g.id, FAgrupamento.cabecalho(slot), {}, textoDaContagem(contagem(slot)), true, true});
     }
     bool moveu = false;
@@ -213,9 +213,9 @@ bool TGruposResultado::aplicar()
             g.noLista = true;
             continue;
         }
-        if (TZamListGroup *grupo = FLista.groupById(g.id)) {
+        if (TZamListGroup *grupo = FDados.groupById(g.id)) {
             grupo->Footer = textoDaContagem(contagem(slot));
-            FLista.groupChanged(g.id);
+            FDados.groupChanged(g.id);
         }
     }
     FMudaram.clear();
@@ -254,7 +254,7 @@ void TGruposResultado::adicionarLinhas()
     for (const int slot : FComLinhas) {
         TGrupo &g = FGrupos[std::size_t(slot)];
         if (g.mostrado)
-            FLista.addItems(linhasDe(g.vez));
+            FDados.addItems(linhasDe(g.vez));
         else
             aparecem.push_back(slot);
     }
@@ -269,7 +269,7 @@ void TGruposResultado::adicionarLinhas()
         TGrupo &g = FGrupos[std::size_t(slot)];
         g.mostrado = true;
         if (!noFim) {
-            FLista.addItems(linhasDe(g.vez));
+            FDados.addItems(linhasDe(g.vez));
             continue;
         }
         juntas.insert(juntas.end(),
@@ -279,7 +279,7 @@ void TGruposResultado::adicionarLinhas()
     for (const int slot : FComLinhas)
         FGrupos[std::size_t(slot)].vez = -1;
     FComLinhas.clear();
-    FLista.addItems(std::move(juntas));
-    FLista.addItems(std::move(FOutrasLinhas));
+    FDados.addItems(std::move(juntas));
+    FDados.addItems(std::move(FOutrasLinhas));
     FOutrasLinhas.clear();
 }

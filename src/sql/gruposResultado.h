@@ -1,13 +1,15 @@
 #pragma once
 
+#include "controls/dadosLista.h"
 #include "controls/tabelaRepartida.h"
-#include "controls/uTZamListView.h"
 #include "execucao/agrupamentoResultado.h"
 
 #include <QHash>
 #include <QString>
 #include <deque>
 #include <vector>
+
+class TZamListView;
 
 // The groups of a list grouped by result value, as TAgrupamentoResultado groups them: its
 // footer counts its rows, and the list shows the groups in that order.
@@ -20,6 +22,8 @@
 class TGruposResultado
 {
 public:
+    explicit TGruposResultado(TZamListaDados &dados);
+    // The list a TZamListView shows (made with the window, in zam_sql).
     explicit TGruposResultado(TZamListView &lista);
     TGruposResultado(const TGruposResultado &) = delete;
     TGruposResultado &operator=(const TGruposResultado &) = delete;
@@ -69,7 +73,7 @@ private:
     // The footer's text for a count.
     const QString &textoDaContagem(int n);
 
-    TZamListView &FLista;
+    TZamListaDados &FDados;
     // Indexed by slot: the list's groups in their order at the start, then the new ones.
     TAgrupamentoResultado FAgrupamento;
     std::deque<TGrupo> FGrupos;

@@ -9,6 +9,7 @@
 #include "sql/copiaTabulada.h"
 #include "sql/execucaoSql.h"
 #include "sql/formExecucoes.h"
+#include "sql/listaNaTela.h"
 #include "sql/painelDiferencas.h"
 #include "ui/comum/dialogos.h"
 #include "ui/comum/tamanhoBotao.h"
@@ -471,7 +472,8 @@ void TForm2::calcularDiferencas()
 void TForm2::mostrarDiferencas(const TDiferencas &diferencas)
 {
     FDiferencas = diferencas;
-    TExecutaSqlsPorDiferenca::mostrar(*ZamListView1, FDiferencas, FExecucao.resultados());
+    TExecutaSqlsPorDiferenca::mostrar(listaApresentada(*ZamListView1), FDiferencas,
+                                      FExecucao.resultados());
     mostrarResumo();
     Q_EMIT diferencasMostradas();
 }
@@ -482,9 +484,10 @@ int TForm2::baseAtual() const
     if (linha < 0)
         return -1;
     if (FAgrupamento == agruparPorDiferenca)
-        return TExecutaSqlsPorDiferenca::baseDaLinha(*ZamListView1, linha);
+        return TExecutaSqlsPorDiferenca::baseDaLinha(ZamListView1->dados(), linha);
     if (FAgrupamento == mostrarComparacao) {
-        const int comparada = TExecutaSqlsPorComparacao::comparadaDaLinha(*ZamListView1, linha);
+        const int comparada =
+            TExecutaSqlsPorComparacao::comparadaDaLinha(ZamListView1->dados(), linha);
         return comparada >= 0 && FComparacao ? FComparacao->bases[std::size_t(comparada)].atual
                                              : -1;
     }
@@ -1079,7 +1082,7 @@ void TForm2::compararComGuardada(const QString &id)
     FAgrupamento = mostrarComparacao;
     recomecarLista();
     FComparacao = std::move(comparacao);
-    TExecutaSqlsPorComparacao::mostrar(*ZamListView1, *FComparacao, FExecucao);
+    TExecutaSqlsPorComparacao::mostrar(listaApresentada(*ZamListView1), *FComparacao, FExecucao);
     mostrarResumo();
     lblResumo->show();
     atualizarComparacao();
@@ -1088,8 +1091,9 @@ void TForm2::compararComGuardada(const QString &id)
 void TForm2::mostrarLinhasComparadas()
 {
     const int linha = ZamListView1->focusedIndex();
-    const int k =
-        FComparacao ? TExecutaSqlsPorComparacao::comparadaDaLinha(*ZamListView1, linha) : -1;
+    const int k = FComparacao
+                      ? TExecutaSqlsPorComparacao::comparadaDaLinha(ZamListView1->dados(), linha)
+                      : -1;
     if (k < 0 || FComparacao->bases[std::size_t(k)].mudanca != TMudancaBase::Mudou) {
         pnDiferencas->limpar();
         return;
@@ -1334,7 +1338,7 @@ void TForm2::mostrarVerificacoesFeitas()
     FVerificando = false;
     FAgrupamento = mostrarVerificacoes;
     recomecarLista();
-    TExecutaSqlsPorVerificacao::mostrar(*ZamListView1, FVerificacoesFeitas);
+    TExecutaSqlsPorVerificacao::mostrar(listaApresentada(*ZamListView1), FVerificacoesFeitas);
     habilitarBotoes();
     atualizarComparacao();
     lblProgresso->hide();

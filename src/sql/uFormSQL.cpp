@@ -1290,19 +1290,9 @@ void TForm2::proximaVerificacao()
                                              verificacao.esperado(), QString(), erro.mensagem()}}});
             continue;
         }
-        const QString pasta = pastaDaExecucao();
-        FAnteriorDaVerificacao.reset();
-        if (verificacao.regra == TRegraVerificacao::SemMudanca) {
-            const TArmazemExecucoes armazem;
-            if (const auto anterior = armazem.anterior(pasta, verificacao.sql, verificacao.nome)) {
-                try {
-                    FAnteriorDaVerificacao = armazem.abrir(anterior->id);
-                } catch (const EZamErro &erro) {
-                    // As on its first run: nothing to compare with, and the reason in the log.
-                    qWarning("%s", qPrintable(erro.mensagem()));
-                }
-            }
-        }
+        FAnteriorDaVerificacao = {};
+        if (verificacao.regra == TRegraVerificacao::SemMudanca)
+            FAnteriorDaVerificacao = lerAnteriorDaVerificacao(verificacao);
         const QString sql = verificacao.sql;
         FVerificacaoAtual = std::move(verificacao);
         comecarExecucao(sql);
@@ -1311,15 +1301,38 @@ void TForm2::proximaVerificacao()
     mostrarVerificacoesFeitas();
 }
 
+// The run a "sem mudança" check compares with, read while the check runs: a stored run of
+// hundreds of thousands of rows takes a while to read, and the window keeps answering.
+std::future<std::optional<TExecucao>>
+TForm2::lerAnteriorDaVerificacao(const TVerificacao &verificacao) const
+{
+    return std::async(std::launch::async,
+                      [pasta = pastaDaExecucao(), sql = verificacao.sql,
+                       nome = verificacao.nome]() -> std::optional<TExecucao> {
+                          baixarPrioridadeDaThread();
+                          const TArmazemExecucoes armazem;
+                          try {
+                              if (const auto anterior = armazem.anterior(pasta, sql, nome))
+                                  return armazem.abrir(anterior->id);
+                          } catch (const EZamErro &erro) {
+                              // As on its first run: nothing to compare with, and the reason in the
+                              // log.
+                              qWarning("%s", qPrintable(erro.mensagem()));
+                          }
+                          return std::nullopt;
+                      });
+}
+
 void TForm2::concluirVerificacao()
 {
     const TVerificacao verificacao = std::move(*FVerificacaoAtual);
     FVerificacaoAtual.reset();
+    // Read by now as a rule: the check's own run took longer.
+    const std::optional<TExecucao> anterior =
+        FAnteriorDaVerificacao.valid() ? FAnteriorDaVerificacao.get() : std::nullopt;
     FVerificacoesFeitas.push_back(
         {verificacao.nome,
-         excecoesDaVerificacao(verificacao, FExecucao,
-                               FAnteriorDaVerificacao ? &*FAnteriorDaVerificacao : nullptr)});
-    FAnteriorDaVerificacao.reset();
+         excecoesDaVerificacao(verificacao, FExecucao, anterior ? &*anterior : nullptr)});
     guardarExecucao(verificacao.nome);
     // The next one starts from the event loop, not from inside the end of this one; a window
     // closed meanwhile starts none.

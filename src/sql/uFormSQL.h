@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTimer>
 #include <deque>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -234,6 +235,8 @@ private:
     void comecarExecucao(const QString &sql);
     void proximaVerificacao();
     void concluirVerificacao();
+    std::future<std::optional<TExecucao>>
+    lerAnteriorDaVerificacao(const TVerificacao &verificacao) const;
     void mostrarVerificacoesFeitas();
     // The rows of the current database of a comparison, added and removed, in the pane.
     void mostrarLinhasComparadas();
@@ -282,7 +285,8 @@ private:
     // and what those that ran found.
     std::deque<TVerificacao> FFilaVerificacoes;
     std::optional<TVerificacao> FVerificacaoAtual;
-    std::optional<TExecucao> FAnteriorDaVerificacao;
+    // Read from the store on a thread of its own while the check runs.
+    std::future<std::optional<TExecucao>> FAnteriorDaVerificacao;
     std::vector<TExcecoesDaVerificacao> FVerificacoesFeitas;
     bool FVerificando = false;
 

@@ -1091,6 +1091,82 @@ private Q_SLOTS:
             QStringList());
     }
 
+    // A stop while a database is still fetching rows (tens of millions, written to the
+    // temporary file as they come) ends it within seconds: the time limit reports it as
+    // failed, a signal as cancelled, and nothing of its partial rows reaches the output.
+    void paradaDuranteALeitura_data()
+    {
+        QTest::addColumn<int>("sinal");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("time limit")
+            << 0 << 1 << "Tempo limite de 1 s esgotado; a consulta foi cancelada.";
+        QTest::newRow("SIGINT") << int(SIGINT) << 130 << "Cancelado";
+    }
+    void paradaDuranteALeitura()
+    {
+        QFETCH(int, sinal);
+        QFETCH(int, status);
+        QFETCH(QString, mensagem);
+        const QString muitas =
+            QStringLiteral("select a.rdb$type_name, b.rdb$type_name from rdb$types a, "
+                           "rdb$types b, rdb$types c");
+        QStringList argumentos{"-b", "beta", "-f", "jsonl", "--nao-guardar", muitas};
+        if (!sinal)
+            argumentos.prepend("-t1");
+        QElapsedTimer relogio;
+        relogio.start();
+        QProcess *processo = iniciar(naPasta(argumentos));
+        QVERIFY(processo->waitForStarted());
+        if (sinal) {
+            // Long enough to be well into the rows.
+            QTest::qWait(1500);
+            ::kill(pid_t(processo->processId()), sinal);
+        }
+        QVERIFY(processo->waitForFinished(10000));
+        QVERIFY2(relogio.elapsed() < 6000, qPrintable(QString::number(relogio.elapsed())));
+        QCOMPARE(processo->exitCode(), status);
+        const QJsonObject objeto =
+            QJsonDocument::fromJson(processo->readAllStandardOutput()).object();
+        QCOMPARE(objeto.value("base").toString(), QStringLiteral("Beta"));
+        QCOMPARE(objeto.value("erro").toString(), mensagem);
+        QCOMPARE(objeto.value("linhas").toArray(), QJsonArray());
+        QCOMPARE(
+            TServidorFirebirdTeste::instancia().aguardarBancosLivres(FPasta.compartilhamento()),
+            QStringList());
+    }
+
+    // A database whose rows cannot be kept (the temporary folder is full) fails alone, with
+    // the reason; the others answer as ever.
+    void semEspacoParaAsLinhas()
+    {
+        QTemporaryDir pasta;
+        const QString disco = pasta.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(disco));
+        QCOMPARE(QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", disco}), 0);
+        const auto desmontar = qScopeGuard([&]() { QProcess::execute("umount", {disco}); });
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("TMPDIR", disco);
+        ambiente.insert("XDG_DATA_HOME", pasta.path());
+        // Megabytes of rows from Alfa, the one database with two workers; none from the others.
+        const QString consulta =
+            QStringLiteral("select a.rdb$type_name, b.rdb$type_name from rdb$types a, rdb$types b "
+                           "where (select count(*) from trabalhador) = 2");
+        const TSaidaProcesso r = rodar(naPasta({"-f", "csv", consulta}), ambiente);
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.erros.contains(QStringLiteral(
+                     "4 bases · 0 com resultado · 3 sem linhas · 1 falha · 0 canceladas")),
+                 qPrintable(r.erros));
+        const QStringList linhas = r.saida.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(linhas.size(), 2);
+        QVERIFY2(linhas[1].startsWith(QStringLiteral("Alfa;;;")), qPrintable(linhas[1]));
+        QVERIFY2(linhas[1].contains(QStringLiteral("Não foi possível gravar o arquivo temporário "
+                                                   "das linhas em %1")
+                                        .arg(disco)),
+                 qPrintable(linhas[1]));
+        QCOMPARE(QDir(disco).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
     // A database whose path has accents answers whatever the locale says, one that is not
     // generated or plain ASCII included.
     void caminhoAcentuado_data()

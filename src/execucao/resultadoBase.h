@@ -35,7 +35,9 @@ struct TResultadoBase
     // Refused for a routine or view it uses that may change data (see rotinaQueAltera).
     bool recusadaPorRotina = false;
     // The rows kept compactly (see lerCompacto) instead of in linhas; null when they are in
-    // linhas.
+    // linhas. Only what reads each row once, in order, takes them (the output formats, the
+    // grouping by result, the store); the comparisons, the checks, valorTipado and the window
+    // read linhas, and runs meant for them are read with lerComoTexto.
     std::shared_ptr<const TLinhasCompactas> compactas = nullptr;
 
     bool falhou() const { return !erro.isEmpty(); }

@@ -406,10 +406,11 @@ class TSaidaComando : public ISaidaExecucao
 {
 public:
     TSaidaComando(TExecucao &execucao, TGravadorResultados *gravador, TDestinoSaida &destino,
-                  bool progresso)
+                  std::unique_ptr<TGravacaoExecucao> &gravacao, bool progresso)
         : FExecucao(execucao)
         , FGravador(gravador)
         , FDestino(destino)
+        , FGravacao(gravacao)
         , FProgresso(progresso)
     {
     }
@@ -419,6 +420,7 @@ public:
         for (const TResultadoBase &r : lote) {
             ++FConcluidas;
             FFalhas += r.falhou() ? 1 : 0;
+            guardar(r);
         }
         // The writer may move from the outcomes: the run keeps copies, whose texts share
         // their data.
@@ -457,20 +459,36 @@ public:
     QString FErroGravacao;
 
 private:
+    // Into the stored run as it comes; a store that cannot be written warns, and the run goes
+    // on without it.
+    void guardar(const TResultadoBase &resultado)
+    {
+        if (!FGravacao)
+            return;
+        try {
+            FGravacao->adicionar(resultado);
+        } catch (const EZamErro &erro) {
+            avisar(QStringLiteral("zamdados-sql: aviso: %1\n").arg(erro.mensagem()));
+            FGravacao.reset();
+        }
+    }
+
     TExecucao &FExecucao;
     TGravadorResultados *FGravador;
     TDestinoSaida &FDestino;
+    std::unique_ptr<TGravacaoExecucao> &FGravacao;
     bool FProgresso;
     int FConcluidas = 0;
     int FFalhas = 0;
 };
 
 // Runs the text over the databases, the outcomes into execucao and, when given, to gravador
-// as they come; returns when every database has ended.
+// and to the stored run (gravacao) as they come; returns when every database has ended.
 TResumoExecucao rodar(TExecucao &execucao, const std::vector<TZamDadosItemPtr> &bases,
-                      const TOpcoes &opcoes, TGravadorResultados *gravador, TDestinoSaida &destino)
+                      const TOpcoes &opcoes, TGravadorResultados *gravador, TDestinoSaida &destino,
+                      std::unique_ptr<TGravacaoExecucao> &gravacao)
 {
-    TSaidaComando saida(execucao, gravador, destino, ::isatty(STDERR_FILENO));
+    TSaidaComando saida(execucao, gravador, destino, gravacao, ::isatty(STDERR_FILENO));
     TMotorExecucao motor(saida);
     motorAtual = &motor;
     const auto semMotor = qScopeGuard([]() { motorAtual = nullptr; });
@@ -479,7 +497,14 @@ TResumoExecucao rodar(TExecucao &execucao, const std::vector<TZamDadosItemPtr> &
         // checked keeps every field.
         const bool apenasPrimeiro = opcoes.agrupamento == TAgrupamentoSaida::Resultado &&
                                     !opcoes.guardar && opcoes.comparar.isEmpty();
-        motor.iniciar(bases, execucao.sql(), lerComoTexto(execucao.local(), apenasPrimeiro),
+        // Output by database or by result reads each database's rows once, in order: they
+        // are kept compactly, whatever their number. Grouping by difference, comparing and
+        // checking compare rows with rows, and keep them as values.
+        const bool compacto = opcoes.agrupamento != TAgrupamentoSaida::Diferenca &&
+                              opcoes.comparar.isEmpty() && opcoes.verificar.isEmpty();
+        motor.iniciar(bases, execucao.sql(),
+                      compacto ? lerCompacto(execucao.local(), apenasPrimeiro)
+                               : lerComoTexto(execucao.local(), apenasPrimeiro),
                       opcoes.execucao);
     } catch (const EZamErro &erro) {
         throw EUso(erro.mensagem());
@@ -494,10 +519,9 @@ TResumoExecucao rodar(TExecucao &execucao, const std::vector<TZamDadosItemPtr> &
 
 const QLocale localDaSaida(QLocale::Portuguese, QLocale::Brazil);
 
-// Keeps the run in the user's store; a store that cannot be written only warns. Returns the
-// stored run's id, empty when it was not stored.
-QString guardar(const TExecucao &execucao, const TResumoExecucao &resumo, const QString &pasta,
-                const QString &verificacao, const QDateTime &inicio)
+TExecucaoGuardada dadosGuardados(const TExecucao &execucao, const TResumoExecucao &resumo,
+                                 const QString &pasta, const QString &verificacao,
+                                 const QDateTime &inicio)
 {
     TExecucaoGuardada dados;
     dados.pasta = pasta;
@@ -508,8 +532,48 @@ QString guardar(const TExecucao &execucao, const TResumoExecucao &resumo, const 
     dados.comResultado = resumo.comResultado;
     dados.falhas = resumo.falhas;
     dados.verificacao = verificacao;
+    return dados;
+}
+
+// Keeps the run in the user's store; a store that cannot be written only warns. Returns the
+// stored run's id, empty when it was not stored.
+QString guardar(const TExecucao &execucao, const TResumoExecucao &resumo, const QString &pasta,
+                const QString &verificacao, const QDateTime &inicio)
+{
     try {
-        return TArmazemExecucoes().guardar(dados, execucao).id;
+        return TArmazemExecucoes()
+            .guardar(dadosGuardados(execucao, resumo, pasta, verificacao, inicio), execucao)
+            .id;
+    } catch (const EZamErro &erro) {
+        avisar(QStringLiteral("zamdados-sql: aviso: %1\n").arg(erro.mensagem()));
+        return QString();
+    }
+}
+
+// The store begun before the run, so that each database goes into it as it ends; null (with
+// a warning) when the store cannot be written.
+std::unique_ptr<TGravacaoExecucao> comecarAGuardar(const TExecucao &execucao)
+{
+    QStringList nomes;
+    for (const TResultadoBase &r : execucao.resultados())
+        nomes << r.nome;
+    try {
+        return std::make_unique<TGravacaoExecucao>(TArmazemExecucoes(), nomes, execucao.local());
+    } catch (const EZamErro &erro) {
+        avisar(QStringLiteral("zamdados-sql: aviso: %1\n").arg(erro.mensagem()));
+        return nullptr;
+    }
+}
+
+// The run begun with comecarAGuardar put in the store; as guardar.
+QString concluirGuardada(std::unique_ptr<TGravacaoExecucao> &gravacao, const TExecucao &execucao,
+                         const TResumoExecucao &resumo, const QString &pasta,
+                         const QDateTime &inicio)
+{
+    if (!gravacao)
+        return QString();
+    try {
+        return gravacao->concluir(dadosGuardados(execucao, resumo, pasta, QString(), inicio)).id;
     } catch (const EZamErro &erro) {
         avisar(QStringLiteral("zamdados-sql: aviso: %1\n").arg(erro.mensagem()));
         return QString();
@@ -655,8 +719,9 @@ int executarVerificacoes(const TOpcoes &opcoes, const std::vector<TVerificacao> 
         TExecucao execucao(verificacao.sql, catalogo.bases, localDaSaida);
         const QDateTime inicio = QDateTime::currentDateTimeUtc();
         TResumoExecucao resumoExecucao;
+        std::unique_ptr<TGravacaoExecucao> semGravacao;
         try {
-            resumoExecucao = rodar(execucao, catalogo.bases, opcoes, nullptr, destino);
+            resumoExecucao = rodar(execucao, catalogo.bases, opcoes, nullptr, destino, semGravacao);
         } catch (const EUso &erro) {
             // A text that may not run: the check is named, the file is the user's to mend.
             throw EUso(QStringLiteral("%1: %2").arg(verificacao.arquivo, erro.mensagem()));
@@ -712,12 +777,13 @@ int executar(const QStringList &argumentos)
     gravador.setOpcoesDiferenca({textoTemOrdem(opcoes.sql), referencia});
     TExecucao execucao(opcoes.sql, catalogo.bases, localDaSaida);
     const QDateTime inicio = QDateTime::currentDateTimeUtc();
+    std::unique_ptr<TGravacaoExecucao> gravacao =
+        opcoes.guardar ? comecarAGuardar(execucao) : nullptr;
     const TResumoExecucao resumo =
-        rodar(execucao, catalogo.bases, opcoes, anterior ? nullptr : &gravador, destino);
+        rodar(execucao, catalogo.bases, opcoes, anterior ? nullptr : &gravador, destino, gravacao);
     // Kept before the output is completed: a run interrupted by a signal is a run too, with
     // its cancelled databases, whatever becomes of its output.
-    const QString id =
-        opcoes.guardar ? guardar(execucao, resumo, catalogo.pasta, QString(), inicio) : QString();
+    const QString id = concluirGuardada(gravacao, execucao, resumo, catalogo.pasta, inicio);
 
     // The summary only follows an output that is whole: after a failed write it would read
     // as a success.

@@ -33,8 +33,8 @@ public:
             f(resultado.erro);
             return;
         }
-        for (const QStringList &linha : resultado.linhas)
-            f(linha.isEmpty() ? QString() : linha.front());
+        resultado.paraCadaLinha(
+            [&f](const QStringList &linha) { f(linha.isEmpty() ? QString() : linha.front()); });
     }
 
     // The group of texto, made (headed by texto) when there is none; counts one record for

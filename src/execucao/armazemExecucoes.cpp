@@ -13,12 +13,22 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QtEndian>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
-// The first line's "formato"; a file of another one is not read.
-constexpr int formatoAtual = 1;
+// The first line's "formato"; a file of another one is not read. Format 1 holds the whole
+// body compressed at once; format 2 (written now) holds it in compressed blocks, each
+// preceded by its size, the outcomes one after the other as they came, each preceded by
+// true and the last followed by false, so that neither writing nor reading a run needs its
+// body whole in memory.
+constexpr int formatoInteiro = 1;
+constexpr int formatoAtual = 2;
+// The uncompressed size of a block of format 2.
+constexpr qsizetype tamanhoBloco = 1024 * 1024;
 // The header line is short; this bounds what is read of a file that is not one of ours.
 constexpr qint64 cabecalhoMaximo = 4 * 1024 * 1024;
 
@@ -35,12 +45,17 @@ QJsonObject jsonDoCabecalho(const TExecucaoGuardada &dados)
             {"verificacao", dados.verificacao}};
 }
 
-std::optional<TExecucaoGuardada> cabecalhoDoJson(const QByteArray &linha, const QString &id)
+std::optional<TExecucaoGuardada> cabecalhoDoJson(const QByteArray &linha, const QString &id,
+                                                 int *formato = nullptr)
 {
     QJsonParseError erro;
     const QJsonObject objeto = QJsonDocument::fromJson(linha, &erro).object();
-    if (erro.error != QJsonParseError::NoError || objeto.value("formato").toInt() != formatoAtual)
+    const int formatoLido = objeto.value("formato").toInt();
+    if (erro.error != QJsonParseError::NoError ||
+        (formatoLido != formatoInteiro && formatoLido != formatoAtual))
         return std::nullopt;
+    if (formato)
+        *formato = formatoLido;
     TExecucaoGuardada dados;
     dados.id = id;
     dados.pasta = objeto.value("pasta").toString();
@@ -62,13 +77,14 @@ void escreverResultado(QDataStream &fluxo, const TResultadoBase &r)
     QList<qint32> tipos;
     for (const TTipoCampoZam tipo : r.tipos)
         tipos << qint32(tipo);
-    fluxo << tipos << quint64(r.linhas.size());
-    for (const QStringList &linha : r.linhas)
-        fluxo << linha;
+    fluxo << tipos << quint64(r.quantasLinhas());
+    r.paraCadaLinha([&fluxo](const QStringList &linha) { fluxo << linha; });
     fluxo << qint64(r.ms) << r.erro << r.cancelada << r.recusadaPorRotina;
 }
 
-void lerResultado(QDataStream &fluxo, TResultadoBase &r, int bases)
+// porBlocos: the body is read a block at a time, so the rows left cannot be weighed against
+// the bytes left; each row is read, and a damaged count ends where the data end.
+void lerResultado(QDataStream &fluxo, TResultadoBase &r, int bases, bool porBlocos)
 {
     qint32 indice = -1;
     QList<qint32> tipos;
@@ -82,35 +98,30 @@ void lerResultado(QDataStream &fluxo, TResultadoBase &r, int bases)
             throw EZamErro(QStringLiteral("tipo de campo desconhecido"));
         r.tipos.push_back(TTipoCampoZam(tipo));
     }
-    // Every row takes at least its count's four bytes, so a count beyond what is left of the
-    // data is a damaged file, not a reason to reserve memory.
-    if (linhas > quint64(fluxo.device()->bytesAvailable() / 4))
-        throw EZamErro(QStringLiteral("contagem de linhas impossível"));
-    r.linhas.resize(std::size_t(linhas));
-    for (QStringList &linha : r.linhas)
-        fluxo >> linha;
+    if (porBlocos) {
+        for (quint64 n = 0; n < linhas; ++n) {
+            QStringList linha;
+            fluxo >> linha;
+            if (fluxo.status() != QDataStream::Ok)
+                throw EZamErro(QStringLiteral("os dados estão incompletos"));
+            r.linhas.push_back(std::move(linha));
+        }
+    } else {
+        // Every row takes at least its count's four bytes, so a count beyond what is left of
+        // the data is a damaged file, not a reason to reserve memory.
+        if (linhas > quint64(fluxo.device()->bytesAvailable() / 4))
+            throw EZamErro(QStringLiteral("contagem de linhas impossível"));
+        r.linhas.resize(std::size_t(linhas));
+        for (QStringList &linha : r.linhas)
+            fluxo >> linha;
+    }
     qint64 ms = 0;
     fluxo >> ms >> r.erro >> r.cancelada >> r.recusadaPorRotina;
     r.ms = ms;
 }
 
-QByteArray corpoDe(const TExecucao &execucao)
-{
-    QByteArray corpo;
-    QDataStream fluxo(&corpo, QIODevice::WriteOnly);
-    fluxo.setVersion(QDataStream::Qt_6_0);
-    QStringList nomes;
-    for (const TResultadoBase &r : execucao.resultados())
-        nomes << r.nome;
-    fluxo << execucao.local().name() << nomes << quint64(execucao.ordemDeChegada().size());
-    // In the order they ended, so that reading them back in turn gives the same order.
-    for (const int i : execucao.ordemDeChegada())
-        escreverResultado(fluxo, execucao.resultados()[std::size_t(i)]);
-    // The fastest level: a run is stored at the end of every run, and is seldom read.
-    return qCompress(corpo, 1);
-}
-
-TExecucao execucaoDoCorpo(const QByteArray &comprimido, const TExecucaoGuardada &dados)
+// A body of format 1.
+TExecucao execucaoDoCorpoInteiro(const QByteArray &comprimido, const TExecucaoGuardada &dados)
 {
     const QByteArray corpo = qUncompress(comprimido);
     if (corpo.isEmpty())
@@ -125,9 +136,148 @@ TExecucao execucaoDoCorpo(const QByteArray &comprimido, const TExecucaoGuardada 
         throw EZamErro(QStringLiteral("o cabeçalho dos dados está danificado"));
     std::vector<TResultadoBase> resultados(static_cast<std::size_t>(concluidas));
     for (TResultadoBase &r : resultados)
-        lerResultado(fluxo, r, int(nomes.size()));
+        lerResultado(fluxo, r, int(nomes.size()), false);
     if (fluxo.status() != QDataStream::Ok || !fluxo.atEnd())
         throw EZamErro(QStringLiteral("os dados estão incompletos"));
+    return execucaoDeOutcomes(dados.pasta, dados.sql, QLocale(local), nomes, std::move(resultados));
+}
+
+// Writes what it is given to destino in compressed blocks, each preceded by its compressed
+// size (four bytes, big-endian). A write destino refuses makes this one fail too.
+class TBlocosComprimidos : public QIODevice
+{
+public:
+    explicit TBlocosComprimidos(QIODevice &destino)
+        : FDestino(destino)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+    // Hands over the block begun; false when destino refused any block.
+    bool concluir() { return emitir() && !FFalhou; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *dados, qint64 tamanho) override
+    {
+        if (FFalhou)
+            return -1;
+        FBloco.append(dados, qsizetype(tamanho));
+        if (FBloco.size() >= tamanhoBloco && !emitir())
+            return -1;
+        return tamanho;
+    }
+
+private:
+    bool emitir()
+    {
+        if (FBloco.isEmpty() || FFalhou)
+            return !FFalhou;
+        // The fastest level: a run is stored at the end of every run, and is seldom read.
+        const QByteArray comprimido = qCompress(FBloco, 1);
+        const quint32 tamanho = qToBigEndian(quint32(comprimido.size()));
+        FBloco.clear();
+        if (FDestino.write(reinterpret_cast<const char *>(&tamanho), sizeof tamanho) !=
+                sizeof tamanho ||
+            FDestino.write(comprimido) != comprimido.size())
+            FFalhou = true;
+        return !FFalhou;
+    }
+
+    QIODevice &FDestino;
+    QByteArray FBloco;
+    bool FFalhou = false;
+};
+
+// Reads back what TBlocosComprimidos wrote, a block at a time.
+class TLeituraBlocos : public QIODevice
+{
+public:
+    explicit TLeituraBlocos(QIODevice &origem)
+        : FOrigem(origem)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+    // Every block read whole, and nothing after them.
+    bool terminou() const { return !FDanificado && FPosicao == FBloco.size() && FOrigem.atEnd(); }
+    bool danificado() const { return FDanificado; }
+
+protected:
+    qint64 writeData(const char *, qint64) override { return -1; }
+    qint64 readData(char *dados, qint64 maximo) override
+    {
+        qint64 lidos = 0;
+        while (lidos < maximo) {
+            if (FPosicao == FBloco.size() && !proximoBloco())
+                break;
+            const qint64 parte = std::min(maximo - lidos, qint64(FBloco.size() - FPosicao));
+            std::memcpy(dados + lidos, FBloco.constData() + FPosicao, std::size_t(parte));
+            FPosicao += qsizetype(parte);
+            lidos += parte;
+        }
+        return lidos > 0 ? lidos : -1;
+    }
+
+private:
+    bool proximoBloco()
+    {
+        if (FDanificado || FOrigem.atEnd())
+            return false;
+        quint32 tamanho = 0;
+        if (FOrigem.read(reinterpret_cast<char *>(&tamanho), sizeof tamanho) != sizeof tamanho)
+            return falhar();
+        tamanho = qFromBigEndian(tamanho);
+        if (tamanho == 0 || qint64(tamanho) > FOrigem.bytesAvailable())
+            return falhar();
+        FBloco = qUncompress(FOrigem.read(tamanho));
+        FPosicao = 0;
+        return FBloco.isEmpty() ? falhar() : true;
+    }
+    bool falhar()
+    {
+        FDanificado = true;
+        FBloco.clear();
+        FPosicao = 0;
+        return false;
+    }
+
+    QIODevice &FOrigem;
+    QByteArray FBloco;
+    qsizetype FPosicao = 0;
+    bool FDanificado = false;
+};
+
+// A body of format 2, read from arquivo where it begins.
+TExecucao execucaoDosBlocos(QIODevice &arquivo, const TExecucaoGuardada &dados)
+{
+    TLeituraBlocos blocos(arquivo);
+    QDataStream fluxo(&blocos);
+    fluxo.setVersion(QDataStream::Qt_6_0);
+    QString local;
+    QStringList nomes;
+    fluxo >> local >> nomes;
+    if (fluxo.status() != QDataStream::Ok)
+        throw EZamErro(blocos.danificado()
+                           ? QStringLiteral("os dados comprimidos estão danificados")
+                           : QStringLiteral("o cabeçalho dos dados está danificado"));
+    std::vector<TResultadoBase> resultados;
+    for (;;) {
+        bool mais = false;
+        fluxo >> mais;
+        if (fluxo.status() != QDataStream::Ok || !mais)
+            break;
+        if (resultados.size() >= std::size_t(nomes.size()))
+            throw EZamErro(QStringLiteral("há mais resultados que bases"));
+        resultados.emplace_back();
+        lerResultado(fluxo, resultados.back(), int(nomes.size()), true);
+    }
+    if (fluxo.status() != QDataStream::Ok || !blocos.terminou())
+        throw EZamErro(blocos.danificado()
+                           ? QStringLiteral("os dados comprimidos estão danificados")
+                           : QStringLiteral("os dados estão incompletos"));
     return execucaoDeOutcomes(dados.pasta, dados.sql, QLocale(local), nomes, std::move(resultados));
 }
 
@@ -166,15 +316,76 @@ QString TArmazemExecucoes::arquivoDe(const QString &id) const
 TExecucaoGuardada TArmazemExecucoes::guardar(TExecucaoGuardada dados,
                                              const TExecucao &execucao) const
 {
-    if (!QDir().mkpath(FPasta))
-        throw EZamErro(QStringLiteral("Não foi possível criar a pasta %1.").arg(FPasta));
+    QStringList nomes;
+    for (const TResultadoBase &r : execucao.resultados())
+        nomes << r.nome;
+    TGravacaoExecucao gravacao(*this, nomes, execucao.local());
+    // In the order they ended, so that reading them back in turn gives the same order.
+    for (const int i : execucao.ordemDeChegada())
+        gravacao.adicionar(execucao.resultados()[std::size_t(i)]);
+    return gravacao.concluir(std::move(dados));
+}
+
+struct TGravacaoExecucao::TCorpo
+{
+    explicit TCorpo(const QString &modelo)
+        : arquivo(modelo)
+        , blocos(arquivo)
+    {
+    }
+    QTemporaryFile arquivo;
+    TBlocosComprimidos blocos;
+    QDataStream fluxo;
+};
+
+TGravacaoExecucao::TGravacaoExecucao(const TArmazemExecucoes &armazem, const QStringList &nomes,
+                                     const QLocale &local)
+    : FArmazem(armazem)
+{
+    if (!QDir().mkpath(armazem.pasta()))
+        throw EZamErro(QStringLiteral("Não foi possível criar a pasta %1.").arg(armazem.pasta()));
+    // Beside the store's files, under a name that is not one of them.
+    FCorpo = std::make_unique<TCorpo>(armazem.pasta() + QStringLiteral("/.gravando-XXXXXX"));
+    if (!FCorpo->arquivo.open())
+        throw EZamErro(QStringLiteral("Não foi possível guardar a execução em %1: %2")
+                           .arg(armazem.pasta(), FCorpo->arquivo.errorString()));
+    FCorpo->fluxo.setDevice(&FCorpo->blocos);
+    FCorpo->fluxo.setVersion(QDataStream::Qt_6_0);
+    FCorpo->fluxo << local.name() << nomes;
+    conferir();
+}
+
+TGravacaoExecucao::~TGravacaoExecucao() = default;
+
+void TGravacaoExecucao::conferir() const
+{
+    if (FCorpo->fluxo.status() != QDataStream::Ok)
+        throw EZamErro(QStringLiteral("Não foi possível guardar a execução em %1: %2")
+                           .arg(FCorpo->arquivo.fileName(), FCorpo->arquivo.errorString()));
+}
+
+void TGravacaoExecucao::adicionar(const TResultadoBase &resultado)
+{
+    FCorpo->fluxo << true;
+    escreverResultado(FCorpo->fluxo, resultado);
+    conferir();
+}
+
+TExecucaoGuardada TGravacaoExecucao::concluir(TExecucaoGuardada dados)
+{
+    FCorpo->fluxo << false;
+    conferir();
+    if (!FCorpo->blocos.concluir() || !FCorpo->arquivo.flush())
+        throw EZamErro(QStringLiteral("Não foi possível guardar a execução em %1: %2")
+                           .arg(FCorpo->arquivo.fileName(), FCorpo->arquivo.errorString()));
+    const QString pasta = FArmazem.pasta();
     if (!dados.quando.isValid())
         dados.quando = QDateTime::currentDateTimeUtc();
     dados.id = novoId(dados.quando);
-    for (int n = 2; QFile::exists(arquivoDe(dados.id)); ++n)
+    for (int n = 2; QFile::exists(FArmazem.arquivoDe(dados.id)); ++n)
         dados.id = novoId(dados.quando) + u'-' + QString::number(n);
 
-    QSaveFile arquivo(arquivoDe(dados.id));
+    QSaveFile arquivo(FArmazem.arquivoDe(dados.id));
     const auto falhou = [&arquivo]() {
         return EZamErro(QStringLiteral("Não foi possível guardar a execução em %1: %2")
                             .arg(arquivo.fileName(), arquivo.errorString()));
@@ -185,10 +396,19 @@ TExecucaoGuardada TArmazemExecucoes::guardar(TExecucaoGuardada dados,
         QJsonDocument(jsonDoCabecalho(dados)).toJson(QJsonDocument::Compact) + '\n';
     if (arquivo.write(cabecalho) != cabecalho.size())
         throw falhou();
-    const QByteArray corpo = corpoDe(execucao);
-    if (arquivo.write(corpo) != corpo.size() || !arquivo.commit())
+    // The header is known only now: the body waits in its own file until then.
+    QFile &corpo = FCorpo->arquivo;
+    if (!corpo.seek(0))
         throw falhou();
-    descartarAntigas();
+    while (!corpo.atEnd()) {
+        const QByteArray parte = corpo.read(tamanhoBloco);
+        if (parte.isEmpty() || arquivo.write(parte) != parte.size())
+            throw falhou();
+    }
+    if (!arquivo.commit())
+        throw falhou();
+    FCorpo.reset();
+    FArmazem.descartarAntigas();
     return dados;
 }
 
@@ -233,12 +453,15 @@ TExecucao TArmazemExecucoes::abrir(const QString &id, TExecucaoGuardada *dados) 
     if (!arquivo.open(QIODevice::ReadOnly))
         throw EZamErro(QStringLiteral("A execução guardada %1 não pôde ser lida: %2")
                            .arg(arquivo.fileName(), arquivo.errorString()));
+    int formato = 0;
     const std::optional<TExecucaoGuardada> cabecalho =
-        cabecalhoDoJson(arquivo.readLine(cabecalhoMaximo), id);
+        cabecalhoDoJson(arquivo.readLine(cabecalhoMaximo), id, &formato);
     try {
         if (!cabecalho)
             throw EZamErro(QStringLiteral("o cabeçalho não é de uma execução guardada"));
-        TExecucao execucao = execucaoDoCorpo(arquivo.readAll(), *cabecalho);
+        TExecucao execucao = formato == formatoInteiro
+                                 ? execucaoDoCorpoInteiro(arquivo.readAll(), *cabecalho)
+                                 : execucaoDosBlocos(arquivo, *cabecalho);
         if (dados)
             *dados = *cabecalho;
         return execucao;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -68,11 +69,40 @@ public:
                                               QStringList *avisos = nullptr) const;
 
 private:
+    friend class TGravacaoExecucao;
     QString arquivoDe(const QString &id) const;
     void descartarAntigas() const;
 
     QString FPasta;
     int FLimite;
+};
+
+// Stores a run as its outcomes come, one database at a time, so that the run is never whole
+// in memory to be stored: the outcomes go compressed to a file of their own in the store's
+// folder, and concluir puts the stored run in its place, header first. Without concluir
+// (an exception, a run given up), nothing is left behind. Every call throws EZamErro when the
+// store cannot be written; the object is then of no more use.
+class TGravacaoExecucao
+{
+public:
+    // nomes: the databases of the run in its order, as its outcomes' indice count them.
+    TGravacaoExecucao(const TArmazemExecucoes &armazem, const QStringList &nomes,
+                      const QLocale &local);
+    ~TGravacaoExecucao();
+    TGravacaoExecucao(const TGravacaoExecucao &) = delete;
+    TGravacaoExecucao &operator=(const TGravacaoExecucao &) = delete;
+
+    // An outcome that ended; each database once, in the order they end.
+    void adicionar(const TResultadoBase &resultado);
+    // As TArmazemExecucoes::guardar: the run stored, with its id.
+    TExecucaoGuardada concluir(TExecucaoGuardada dados);
+
+private:
+    struct TCorpo;
+    void conferir() const;
+
+    TArmazemExecucoes FArmazem;
+    std::unique_ptr<TCorpo> FCorpo;
 };
 
 // A run that stands on its own: the databases it names (records made from the data folder

@@ -69,7 +69,7 @@ TResumoExecucao TExecucao::resumo(qint64 ms) const
             ++resumo.canceladas;
         if (r.falhou())
             ++resumo.falhas;
-        else if (!r.linhas.empty())
+        else if (r.quantasLinhas() > 0)
             ++resumo.comResultado;
     }
     resumo.cancelada = resumo.canceladas > 0;

@@ -28,7 +28,11 @@ QString TGravadorResultados::campoCsv(const QString &texto)
 
 void TGravadorResultados::escrever(const QString &texto)
 {
-    const QByteArray bytes = texto.toUtf8();
+    escreverBytes(texto.toUtf8());
+}
+
+void TGravadorResultados::escreverBytes(const QByteArray &bytes)
+{
     if (FDestino.write(bytes) != bytes.size())
         throw EZamErro(FDestino.errorString());
 }
@@ -51,23 +55,40 @@ void TGravadorResultados::adicionar(std::vector<TResultadoBase> &lote)
     }
 }
 
+namespace {
+
+// A JSON value as it stands inside a compact document.
+QByteArray jsonCompacto(const QJsonArray &valores)
+{
+    return QJsonDocument(valores).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+// The object of linhaJson, written a row at a time so that a result of any size is never
+// whole in memory: the keys stand in QJsonObject's order (base, campos, erro, linhas, ms),
+// so what comes before "linhas" is that object without them, and what comes after is "ms".
 void TGravadorResultados::jsonDaBase(const TResultadoBase &resultado)
 {
-    QJsonObject objeto;
-    objeto.insert(QStringLiteral("base"), resultado.nome);
-    objeto.insert(QStringLiteral("campos"), QJsonArray::fromStringList(resultado.campos));
-    QJsonArray linhas;
-    for (const QStringList &linha : resultado.linhas) {
+    QJsonObject antes;
+    antes.insert(QStringLiteral("base"), resultado.nome);
+    antes.insert(QStringLiteral("campos"), QJsonArray::fromStringList(resultado.campos));
+    if (resultado.falhou())
+        antes.insert(QStringLiteral("erro"), resultado.erro);
+    QByteArray inicio = QJsonDocument(antes).toJson(QJsonDocument::Compact);
+    inicio.chop(1);
+    escreverBytes(inicio + ",\"linhas\":[");
+    bool primeira = true;
+    resultado.paraCadaLinha([&](const QStringList &linha) {
         QJsonArray valores;
         for (const QString &valor : linha)
             valores.append(valor.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(valor));
-        linhas.append(valores);
-    }
-    objeto.insert(QStringLiteral("linhas"), linhas);
-    objeto.insert(QStringLiteral("ms"), resultado.ms);
-    if (resultado.falhou())
-        objeto.insert(QStringLiteral("erro"), resultado.erro);
-    escrever(linhaJson(objeto));
+        escreverBytes(primeira ? jsonCompacto(valores) : ',' + jsonCompacto(valores));
+        primeira = false;
+    });
+    const QByteArray fim = QJsonDocument(QJsonObject{{QStringLiteral("ms"), resultado.ms}})
+                               .toJson(QJsonDocument::Compact);
+    escreverBytes("]," + fim.mid(1) + '\n');
 }
 
 void TGravadorResultados::concluir()
@@ -105,12 +126,12 @@ void TGravadorResultados::concluirPorBase()
                 escrever(linhaCsv(linha << r.erro));
                 continue;
             }
-            for (const QStringList &valores : r.linhas) {
+            r.paraCadaLinha([&](const QStringList &valores) {
                 QStringList linha{r.nome};
                 for (qsizetype i = 0; i < campos.size(); ++i)
                     linha << valores.value(i);
                 escrever(linhaCsv(linha << QString()));
-            }
+            });
         }
     } else if (FFormato == TFormatoSaida::Tabela) {
         for (const TResultadoBase &r : FResultados) {
@@ -120,12 +141,17 @@ void TGravadorResultados::concluirPorBase()
                 continue;
             }
             escrever(QStringLiteral("%1: %2, %3 ms\n")
-                         .arg(r.nome, contagem(qint64(r.linhas.size()), QStringLiteral("linha"),
+                         .arg(r.nome, contagem(r.quantasLinhas(), QStringLiteral("linha"),
                                                QStringLiteral("linhas")))
                          .arg(r.ms));
-            std::vector<QStringList> linhas{r.campos};
-            linhas.insert(linhas.end(), r.linhas.begin(), r.linhas.end());
-            escrever(tabelaAlinhada(linhas) + u'\n');
+            // Twice over the rows, the widths first, rather than the table whole in memory.
+            std::vector<qsizetype> larguras;
+            alargarColunas(larguras, r.campos);
+            r.paraCadaLinha([&](const QStringList &linha) { alargarColunas(larguras, linha); });
+            escrever(linhaAlinhada(r.campos, larguras));
+            r.paraCadaLinha(
+                [&](const QStringList &linha) { escrever(linhaAlinhada(linha, larguras)); });
+            escrever(QStringLiteral("\n"));
         }
     }
 }

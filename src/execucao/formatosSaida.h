@@ -55,6 +55,7 @@ public:
 
 private:
     void escrever(const QString &texto);
+    void escreverBytes(const QByteArray &bytes);
     void jsonDaBase(const TResultadoBase &resultado);
     void concluirPorBase();
     void concluirPorResultado();

@@ -19,28 +19,35 @@ QString linhaJson(const QJsonObject &objeto)
     return QString::fromUtf8(QJsonDocument(objeto).toJson(QJsonDocument::Compact)) + u'\n';
 }
 
+void alargarColunas(std::vector<qsizetype> &larguras, const QStringList &linha)
+{
+    larguras.resize(std::max<std::size_t>(larguras.size(), std::size_t(linha.size())));
+    for (qsizetype i = 0; i < linha.size(); ++i)
+        larguras[std::size_t(i)] = std::max(larguras[std::size_t(i)], linha[i].size());
+}
+
+QString linhaAlinhada(const QStringList &linha, const std::vector<qsizetype> &larguras)
+{
+    QString atual;
+    for (qsizetype i = 0; i < linha.size(); ++i) {
+        if (i > 0)
+            atual += QStringLiteral("  ");
+        atual += i + 1 < linha.size() ? linha[i].leftJustified(larguras[std::size_t(i)]) : linha[i];
+    }
+    // An empty last column would leave the padding of the one before it.
+    while (atual.endsWith(u' '))
+        atual.chop(1);
+    return QStringLiteral("  ") + atual + u'\n';
+}
+
 QString tabelaAlinhada(const std::vector<QStringList> &linhas)
 {
     std::vector<qsizetype> larguras;
-    for (const QStringList &linha : linhas) {
-        larguras.resize(std::max<std::size_t>(larguras.size(), std::size_t(linha.size())));
-        for (qsizetype i = 0; i < linha.size(); ++i)
-            larguras[std::size_t(i)] = std::max(larguras[std::size_t(i)], linha[i].size());
-    }
+    for (const QStringList &linha : linhas)
+        alargarColunas(larguras, linha);
     QString texto;
-    for (const QStringList &linha : linhas) {
-        QString atual;
-        for (qsizetype i = 0; i < linha.size(); ++i) {
-            if (i > 0)
-                atual += QStringLiteral("  ");
-            atual +=
-                i + 1 < linha.size() ? linha[i].leftJustified(larguras[std::size_t(i)]) : linha[i];
-        }
-        // An empty last column would leave the padding of the one before it.
-        while (atual.endsWith(u' '))
-            atual.chop(1);
-        texto += QStringLiteral("  ") + atual + u'\n';
-    }
+    for (const QStringList &linha : linhas)
+        texto += linhaAlinhada(linha, larguras);
     return texto;
 }
 

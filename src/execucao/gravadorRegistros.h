@@ -18,6 +18,9 @@ QString linhaCsv(const QStringList &campos);
 QString linhaJson(const QJsonObject &objeto);
 // Columns padded to their widest text, two blanks apart, each line indented by two.
 QString tabelaAlinhada(const std::vector<QStringList> &linhas);
+// The same a line at a time: the widths grown by each line, then each line padded to them.
+void alargarColunas(std::vector<qsizetype> &larguras, const QStringList &linha);
+QString linhaAlinhada(const QStringList &linha, const std::vector<qsizetype> &larguras);
 // The rows of one kind (a mais or a menos) as a JSON array of arrays, null for a NULL.
 QJsonArray jsonDasLinhas(const std::vector<TLinhaDiferente> &linhas, bool aMais);
 

@@ -294,6 +294,7 @@ bool TMotorExecucao::TEstado::executar(int indice)
                 resultado.campos.clear();
                 resultado.tipos.clear();
                 resultado.linhas.clear();
+                resultado.compactas.reset();
                 if (parada != TParada::Nenhuma) {
                     resultado.erro = mensagemDaParada(base, parada);
                     resultado.cancelada = parada == TParada::Cancelada;
@@ -530,7 +531,7 @@ void TMotorExecucao::entregar()
             ++FResumo.falhas;
         if (r.cancelada)
             ++FResumo.canceladas;
-        if (!r.falhou() && !r.linhas.empty())
+        if (!r.falhou() && r.quantasLinhas() > 0)
             ++FResumo.comResultado;
     }
     try {

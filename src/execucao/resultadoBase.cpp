@@ -1,5 +1,6 @@
 #include "execucao/resultadoBase.h"
 
+#include "execucao/linhasCompactas.h"
 #include "execucao/textoCampo.h"
 #include "firebird/conexaoZam.h"
 
@@ -39,6 +40,24 @@ QString textoDasFalhas(const std::vector<std::pair<QString, QString>> &falhas, i
     return linhas.join(u'\n');
 }
 
+qint64 TResultadoBase::quantasLinhas() const
+{
+    return compactas ? compactas->quantas() : qint64(linhas.size());
+}
+
+void TResultadoBase::paraCadaLinha(const std::function<void(const QStringList &)> &f) const
+{
+    if (!compactas) {
+        for (const QStringList &linha : linhas)
+            f(linha);
+        return;
+    }
+    TLinhasCompactas::TLeitor leitor(*compactas);
+    QStringList linha;
+    while (leitor.proxima(linha))
+        f(linha);
+}
+
 namespace {
 
 // A NULL is the null QString, any value that is there (the empty text among them) is not:
@@ -51,17 +70,22 @@ QString valorDoCampo(const TConsultaZam &consulta, int i, const QLocale &local)
     return texto.isNull() ? QStringLiteral("") : texto;
 }
 
+// The names and types of the fields; the number of values to read of each row.
+int lerCampos(TConsultaZam &consulta, TResultadoBase &resultado, bool apenasPrimeiroCampo)
+{
+    for (int i = 0; i < consulta.FieldCount(); ++i) {
+        resultado.campos << consulta.FieldName(i);
+        resultado.tipos.push_back(consulta.campo(i).tipo);
+    }
+    return apenasPrimeiroCampo ? std::min(1, consulta.FieldCount()) : consulta.FieldCount();
+}
+
 } // namespace
 
 TLeitorBase lerComoTexto(const QLocale &local, bool apenasPrimeiroCampo)
 {
     return [local, apenasPrimeiroCampo](TConsultaZam &consulta, TResultadoBase &resultado) {
-        const int colunas =
-            apenasPrimeiroCampo ? std::min(1, consulta.FieldCount()) : consulta.FieldCount();
-        for (int i = 0; i < consulta.FieldCount(); ++i) {
-            resultado.campos << consulta.FieldName(i);
-            resultado.tipos.push_back(consulta.campo(i).tipo);
-        }
+        const int colunas = lerCampos(consulta, resultado, apenasPrimeiroCampo);
         if (colunas == 0)
             return;
         for (; !consulta.Eof(); consulta.Next()) {
@@ -71,5 +95,26 @@ TLeitorBase lerComoTexto(const QLocale &local, bool apenasPrimeiroCampo)
                 linha << valorDoCampo(consulta, i, local);
             resultado.linhas.push_back(std::move(linha));
         }
+    };
+}
+
+TLeitorBase lerCompacto(const QLocale &local, bool apenasPrimeiroCampo, qint64 limiteMemoria)
+{
+    return [local, apenasPrimeiroCampo, limiteMemoria](TConsultaZam &consulta,
+                                                       TResultadoBase &resultado) {
+        const int colunas = lerCampos(consulta, resultado, apenasPrimeiroCampo);
+        auto linhas = std::make_shared<TLinhasCompactas>(colunas, limiteMemoria);
+        if (colunas > 0) {
+            QStringList linha;
+            linha.reserve(colunas);
+            for (; !consulta.Eof(); consulta.Next()) {
+                linha.clear();
+                for (int i = 0; i < colunas; ++i)
+                    linha << valorDoCampo(consulta, i, local);
+                linhas->adicionar(linha);
+            }
+        }
+        linhas->concluir();
+        resultado.compactas = std::move(linhas);
     };
 }

@@ -6,9 +6,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TConsultaZam;
+class TLinhasCompactas;
 enum class TTipoCampoZam;
 
 // What one database gave in a run: its fields and rows as text, or why it gave nothing.
@@ -32,8 +34,18 @@ struct TResultadoBase
     std::vector<TTipoCampoZam> tipos;
     // Refused for a routine or view it uses that may change data (see rotinaQueAltera).
     bool recusadaPorRotina = false;
+    // The rows kept compactly (see lerCompacto) instead of in linhas; null when they are in
+    // linhas. Only what reads each row once, in order, takes them (the output formats, the
+    // grouping by result, the store); the comparisons, the checks, valorTipado and the window
+    // read linhas, and runs meant for them are read with lerComoTexto.
+    std::shared_ptr<const TLinhasCompactas> compactas = nullptr;
 
     bool falhou() const { return !erro.isEmpty(); }
+    // The rows, wherever they are kept.
+    qint64 quantasLinhas() const;
+    // Gives each row to f in order, wherever the rows are kept. Throws EZamErro when the
+    // compact rows cannot be read back.
+    void paraCadaLinha(const std::function<void(const QStringList &)> &f) const;
 };
 
 // The account of a whole run.
@@ -83,3 +95,8 @@ using TLeitorBase = std::function<void(TConsultaZam &consulta, TResultadoBase &r
 // textoDoCampo), a NULL as the null QString; with apenasPrimeiroCampo, only the first field
 // of each row.
 TLeitorBase lerComoTexto(const QLocale &local, bool apenasPrimeiroCampo = false);
+// The same values, kept compactly as they are fetched (TLinhasCompactas, in memory up to
+// limiteMemoria and in a temporary file beyond it) instead of a QStringList per row: for a
+// result read once, row after row, whatever its size.
+TLeitorBase lerCompacto(const QLocale &local, bool apenasPrimeiroCampo = false,
+                        qint64 limiteMemoria = 1024 * 1024);

@@ -1,11 +1,15 @@
 #include "execucao/armazemExecucoes.h"
 #include "execucao/comparacaoExecucoes.h"
+#include "execucao/linhasCompactas.h"
 #include "execucaoEscrita.h"
 #include "firebird/comandoZam.h"
 #include "platform/erros.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -63,6 +67,39 @@ void gravarArquivo(const QString &caminho, const QByteArray &bytes)
     QCOMPARE(arquivo.write(bytes), bytes.size());
 }
 
+// A stored run as the first version of the store wrote it: the header line, then the whole
+// body compressed at once, the outcomes after their count. Files of users are in it.
+QByteArray noFormatoUm(const TExecucaoGuardada &dados, const TExecucao &e)
+{
+    QByteArray corpo;
+    QDataStream fluxo(&corpo, QIODevice::WriteOnly);
+    fluxo.setVersion(QDataStream::Qt_6_0);
+    QStringList nomes;
+    for (const TResultadoBase &r : e.resultados())
+        nomes << r.nome;
+    fluxo << e.local().name() << nomes << quint64(e.ordemDeChegada().size());
+    for (const int i : e.ordemDeChegada()) {
+        const TResultadoBase &r = e.resultados()[std::size_t(i)];
+        QList<qint32> tipos;
+        for (const TTipoCampoZam tipo : r.tipos)
+            tipos << qint32(tipo);
+        fluxo << qint32(r.indice) << r.campos << tipos << quint64(r.linhas.size());
+        for (const QStringList &linha : r.linhas)
+            fluxo << linha;
+        fluxo << qint64(r.ms) << r.erro << r.cancelada << r.recusadaPorRotina;
+    }
+    const QJsonObject cabecalho{{"formato", 1},
+                                {"pasta", dados.pasta},
+                                {"sql", dados.sql},
+                                {"quando", dados.quando.toString(Qt::ISODateWithMs)},
+                                {"ms", dados.ms},
+                                {"bases", dados.bases},
+                                {"com_resultado", dados.comResultado},
+                                {"falhas", dados.falhas},
+                                {"verificacao", dados.verificacao}};
+    return QJsonDocument(cabecalho).toJson(QJsonDocument::Compact) + '\n' + qCompress(corpo, 1);
+}
+
 } // namespace
 
 class TstExecucoesGuardadas : public QObject
@@ -108,6 +145,77 @@ private Q_SLOTS:
         QCOMPARE(lidos.quando, guardada.quando);
         QCOMPARE(lida.valorTipado(lida.resultados()[4], 0, 0),
                  QVariant(QDateTime(QDate(2024, 1, 31), QTime(13, 45, 6))));
+    }
+
+    // A run stored by an earlier version of the program lists and opens as it was.
+    void formatoAnterior()
+    {
+        QTemporaryDir dir;
+        const TArmazemExecucoes armazem(dir.path());
+        const TExecucao original = execucaoEscrita({"A=1,x|~,|2,  ", "B=!Cancelado", "C=", "D"},
+                                                   QStringLiteral("select a, b from t -- ç"));
+        TExecucaoGuardada dados;
+        dados.pasta = pasta;
+        dados.sql = original.sql();
+        dados.quando = QDateTime(QDate(2026, 11, 30), QTime(9, 15), Qt::UTC);
+        dados.ms = 321;
+        dados.bases = 4;
+        dados.falhas = 1;
+        const QString id = QStringLiteral("20261130T091500000-77");
+        gravarArquivo(dir.filePath(id + TArmazemExecucoes::extensao), noFormatoUm(dados, original));
+
+        QStringList avisos;
+        const std::vector<TExecucaoGuardada> lista = armazem.listar(pasta, &avisos);
+        QCOMPARE(avisos, QStringList());
+        QCOMPARE(lista.size(), std::size_t(1));
+        QCOMPARE(lista[0].id, id);
+        QCOMPARE(lista[0].ms, 321);
+        QCOMPARE(descrever(armazem.abrir(id)), descrever(original));
+    }
+
+    // A run stored database by database as they end holds what the run held, the rows kept
+    // compactly (in memory or in a temporary file) read into it; a store given up before its
+    // end leaves nothing behind.
+    void guardarAoChegar_data()
+    {
+        QTest::addColumn<qint64>("limite");
+        QTest::newRow("rows in memory") << TLinhasCompactas::limitePadrao;
+        QTest::newRow("rows in a file") << qint64(0);
+    }
+    void guardarAoChegar()
+    {
+        QFETCH(qint64, limite);
+        QTemporaryDir dir;
+        const TArmazemExecucoes armazem(dir.path());
+        const TExecucao original =
+            execucaoEscrita({"A=1,x|~,|2,  ", "B=!Cancelado", "vazia=", "C=3,ç😀|4,a\nb", "D"});
+        QStringList nomes;
+        for (const TResultadoBase &r : original.resultados())
+            nomes << r.nome;
+        {
+            TGravacaoExecucao abandonada(armazem, nomes, original.local());
+            abandonada.adicionar(original.resultados()[0]);
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        TGravacaoExecucao gravacao(armazem, nomes, original.local());
+        for (const int i : original.ordemDeChegada()) {
+            TResultadoBase r = original.resultados()[std::size_t(i)];
+            auto compactas = std::make_shared<TLinhasCompactas>(2, limite);
+            for (const QStringList &linha : r.linhas)
+                compactas->adicionar(linha);
+            compactas->concluir();
+            r.linhas.clear();
+            r.compactas = std::move(compactas);
+            gravacao.adicionar(r);
+        }
+        TExecucaoGuardada dados;
+        dados.pasta = pasta;
+        dados.sql = original.sql();
+        const QString id = gravacao.concluir(dados).id;
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{id + TArmazemExecucoes::extensao});
+        QCOMPARE(descrever(armazem.abrir(id)), descrever(original));
     }
 
     // The newest runs are kept; listing is newest first, by data folder; the previous run of a

@@ -1,13 +1,17 @@
 #include "catalog/uTZamDadosList.h"
 #include "execucao/armazemExecucoes.h"
+#include "execucao/formatosSaida.h"
+#include "execucao/motorExecucao.h"
 #include "support/arquivosTeste.h"
 #include "support/firebirdTeste.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -28,6 +32,33 @@ struct TSaidaProcesso
     QString saida;
     QString erros;
 };
+
+// Outcomes kept as the engine hands them over.
+class TSaidaEmMemoria : public ISaidaExecucao
+{
+public:
+    std::vector<TResultadoBase> resultados;
+    bool fim = false;
+
+    void basesConcluidas(std::vector<TResultadoBase> &lote) override
+    {
+        for (TResultadoBase &r : lote)
+            resultados.push_back(std::move(r));
+    }
+    void execucaoConcluida(const TResumoExecucao &) override { fim = true; }
+};
+
+// The time each database took is the one thing two runs do not share.
+QString semTempos(QString saida)
+{
+    static const QRegularExpression msJson(QStringLiteral("\"ms\":\\d+\\}$"),
+                                           QRegularExpression::MultilineOption);
+    static const QRegularExpression msTabela(QStringLiteral("(: \\d+ linhas?), \\d+ ms$"),
+                                             QRegularExpression::MultilineOption);
+    saida.replace(msJson, QStringLiteral("\"ms\":0}"));
+    saida.replace(msTabela, QStringLiteral("\\1, 0 ms"));
+    return saida;
+}
 
 } // namespace
 
@@ -337,7 +368,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("arquivo");
         QTest::newRow("standard output on /dev/full, jsonl") << "jsonl" << false;
         QTest::newRow("standard output on /dev/full, csv") << "csv" << false;
+        QTest::newRow("standard output on /dev/full, table") << "tabela" << false;
         QTest::newRow("-o on a full disk, jsonl") << "jsonl" << true;
+        QTest::newRow("-o on a full disk, csv") << "csv" << true;
         QTest::newRow("-o on a full disk, table") << "tabela" << true;
     }
     void saidaSemEspaco()
@@ -490,6 +523,86 @@ private Q_SLOTS:
         const TSaidaProcesso csv = rodar(naPastaNulos + QStringList{"-f", "csv", consulta});
         QCOMPARE(csv.saida,
                  QStringLiteral("base;ULTIMO;CHAR_LENGTH;erro\r\nNulos;;;\r\nNulos;;0;\r\n"));
+    }
+
+    // Results larger than what the program keeps in memory, written in each format, are the
+    // bytes the same outcomes give when every row is held as values (the time each database
+    // took aside); the run kept in the store holds every row. One database fails, three answer
+    // at once, each with NULLs, empty texts and separators among some 40,000 rows (megabytes).
+    void saidaGrandeComoEmMemoria_data()
+    {
+        QTest::addColumn<int>("formato");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("jsonl") << int(TFormatoSaida::Jsonl) << "jsonl";
+        QTest::newRow("csv") << int(TFormatoSaida::Csv) << "csv";
+        QTest::newRow("tabela") << int(TFormatoSaida::Tabela) << "tabela";
+    }
+    void saidaGrandeComoEmMemoria()
+    {
+        QFETCH(int, formato);
+        QFETCH(QString, nome);
+        const QString consulta = QStringLiteral(
+            "select a.rdb$type_name, b.rdb$type, nullif(mod(b.rdb$type, 3), 0) n, '' vazio, "
+            "'a;\"b\"' || a.rdb$type sep, (select max(ultimo) from zamdef) ultimo "
+            "from rdb$types a, rdb$types b where b.rdb$type < 20 "
+            "order by a.rdb$field_name, a.rdb$type, b.rdb$field_name, b.rdb$type");
+        const QLocale localDaSaida(QLocale::Portuguese, QLocale::Brazil);
+        std::vector<TZamDadosItemPtr> bases;
+        for (const char *base : {"Alfa", "Beta", "Gama", "Sem zamdef"})
+            bases.push_back(FPasta.registro(QString::fromUtf8(base)));
+        TSaidaEmMemoria emMemoria;
+        {
+            TMotorExecucao motor(emMemoria);
+            motor.iniciar(bases, consulta, lerComoTexto(localDaSaida));
+            QTRY_VERIFY_WITH_TIMEOUT(emMemoria.fim, 60000);
+        }
+        std::sort(
+            emMemoria.resultados.begin(), emMemoria.resultados.end(),
+            [](const TResultadoBase &a, const TResultadoBase &b) { return a.indice < b.indice; });
+        QVERIFY(emMemoria.resultados[3].falhou());
+        // Beyond what the program keeps in memory: its rows went to a temporary file.
+        QVERIFY2(emMemoria.resultados[0].linhas.size() > 30000,
+                 qPrintable(QString::number(emMemoria.resultados[0].linhas.size())));
+        QBuffer esperada;
+        esperada.open(QIODevice::WriteOnly);
+        {
+            TGravadorResultados gravador(TFormatoSaida(formato), TAgrupamentoSaida::Base, esperada);
+            std::vector<TResultadoBase> copia = emMemoria.resultados;
+            gravador.adicionar(copia);
+            gravador.concluir();
+        }
+
+        QTemporaryDir dados;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("XDG_DATA_HOME", dados.path());
+        const QString arquivo = dados.filePath(QStringLiteral("saida"));
+        const TSaidaProcesso r = rodar(naPasta({"-f", nome, "-o", arquivo, consulta}), ambiente);
+        QCOMPARE(r.status, 1);
+        QFile saida(arquivo);
+        QVERIFY(saida.open(QIODevice::ReadOnly));
+        QString obtida = semTempos(QString::fromUtf8(saida.readAll()));
+        QString esperadaSemTempos = semTempos(QString::fromUtf8(esperada.data()));
+        if (TFormatoSaida(formato) == TFormatoSaida::Jsonl) {
+            // A line per database in the order they answered.
+            QStringList linhas = obtida.split(u'\n');
+            QStringList esperadas = esperadaSemTempos.split(u'\n');
+            linhas.sort();
+            esperadas.sort();
+            obtida = linhas.join(u'\n');
+            esperadaSemTempos = esperadas.join(u'\n');
+        }
+        QVERIFY(obtida == esperadaSemTempos);
+
+        const TArmazemExecucoes armazem(dados.path() + QStringLiteral("/ZamDados/execucoes"));
+        const std::vector<TExecucaoGuardada> guardadas = armazem.listar();
+        QCOMPARE(guardadas.size(), std::size_t(1));
+        const TExecucao guardada = armazem.abrir(guardadas[0].id);
+        for (const TResultadoBase &e : emMemoria.resultados) {
+            const TResultadoBase &g = guardada.resultados()[std::size_t(e.indice)];
+            QCOMPARE(g.campos, e.campos);
+            QVERIFY(g.linhas == e.linhas);
+            QCOMPARE(g.erro, e.erro);
+        }
     }
 
     // Grouped by difference: one line per database, its group, the group's size and how it
@@ -976,6 +1089,82 @@ private Q_SLOTS:
         QCOMPARE(
             TServidorFirebirdTeste::instancia().aguardarBancosLivres(FPasta.compartilhamento()),
             QStringList());
+    }
+
+    // A stop while a database is still fetching rows (tens of millions, written to the
+    // temporary file as they come) ends it within seconds: the time limit reports it as
+    // failed, a signal as cancelled, and nothing of its partial rows reaches the output.
+    void paradaDuranteALeitura_data()
+    {
+        QTest::addColumn<int>("sinal");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("time limit")
+            << 0 << 1 << "Tempo limite de 1 s esgotado; a consulta foi cancelada.";
+        QTest::newRow("SIGINT") << int(SIGINT) << 130 << "Cancelado";
+    }
+    void paradaDuranteALeitura()
+    {
+        QFETCH(int, sinal);
+        QFETCH(int, status);
+        QFETCH(QString, mensagem);
+        const QString muitas =
+            QStringLiteral("select a.rdb$type_name, b.rdb$type_name from rdb$types a, "
+                           "rdb$types b, rdb$types c");
+        QStringList argumentos{"-b", "beta", "-f", "jsonl", "--nao-guardar", muitas};
+        if (!sinal)
+            argumentos.prepend("-t1");
+        QElapsedTimer relogio;
+        relogio.start();
+        QProcess *processo = iniciar(naPasta(argumentos));
+        QVERIFY(processo->waitForStarted());
+        if (sinal) {
+            // Long enough to be well into the rows.
+            QTest::qWait(1500);
+            ::kill(pid_t(processo->processId()), sinal);
+        }
+        QVERIFY(processo->waitForFinished(10000));
+        QVERIFY2(relogio.elapsed() < 6000, qPrintable(QString::number(relogio.elapsed())));
+        QCOMPARE(processo->exitCode(), status);
+        const QJsonObject objeto =
+            QJsonDocument::fromJson(processo->readAllStandardOutput()).object();
+        QCOMPARE(objeto.value("base").toString(), QStringLiteral("Beta"));
+        QCOMPARE(objeto.value("erro").toString(), mensagem);
+        QCOMPARE(objeto.value("linhas").toArray(), QJsonArray());
+        QCOMPARE(
+            TServidorFirebirdTeste::instancia().aguardarBancosLivres(FPasta.compartilhamento()),
+            QStringList());
+    }
+
+    // A database whose rows cannot be kept (the temporary folder is full) fails alone, with
+    // the reason; the others answer as ever.
+    void semEspacoParaAsLinhas()
+    {
+        QTemporaryDir pasta;
+        const QString disco = pasta.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(disco));
+        QCOMPARE(QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=256k", "tmpfs", disco}), 0);
+        const auto desmontar = qScopeGuard([&]() { QProcess::execute("umount", {disco}); });
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("TMPDIR", disco);
+        ambiente.insert("XDG_DATA_HOME", pasta.path());
+        // Megabytes of rows from Alfa, the one database with two workers; none from the others.
+        const QString consulta =
+            QStringLiteral("select a.rdb$type_name, b.rdb$type_name from rdb$types a, rdb$types b "
+                           "where (select count(*) from trabalhador) = 2");
+        const TSaidaProcesso r = rodar(naPasta({"-f", "csv", consulta}), ambiente);
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.erros.contains(QStringLiteral(
+                     "4 bases · 0 com resultado · 3 sem linhas · 1 falha · 0 canceladas")),
+                 qPrintable(r.erros));
+        const QStringList linhas = r.saida.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(linhas.size(), 2);
+        QVERIFY2(linhas[1].startsWith(QStringLiteral("Alfa;;;")), qPrintable(linhas[1]));
+        QVERIFY2(linhas[1].contains(QStringLiteral("Não foi possível gravar o arquivo temporário "
+                                                   "das linhas em %1")
+                                        .arg(disco)),
+                 qPrintable(linhas[1]));
+        QCOMPARE(QDir(disco).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // A database whose path has accents answers whatever the locale says, one that is not

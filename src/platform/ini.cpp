@@ -45,19 +45,22 @@ struct TArquivoIni
     }
 };
 
+// The file's own mark is cut off before the lines are, so a U+FEFF that starts a line is a
+// character of that line (of a key's name, say) and is kept: Qt's Unicode decoders would
+// drop it, and the key would then be taken for another one or not be found again.
 QString decodificarLinha(const QByteArray &bytes, TCodificacaoTexto codificacao)
 {
+    const auto decodificar = [&](QStringDecoder::Encoding encoding) {
+        QStringDecoder decoder(encoding, QStringDecoder::Flag::ConvertInitialBom);
+        return QString(decoder.decode(bytes));
+    };
     switch (codificacao) {
     case TCodificacaoTexto::Utf8Bom:
-        return QString::fromUtf8(bytes);
-    case TCodificacaoTexto::Utf16LE: {
-        QStringDecoder decoder(QStringDecoder::Utf16LE);
-        return decoder.decode(bytes);
-    }
-    case TCodificacaoTexto::Utf16BE: {
-        QStringDecoder decoder(QStringDecoder::Utf16BE);
-        return decoder.decode(bytes);
-    }
+        return decodificar(QStringDecoder::Utf8);
+    case TCodificacaoTexto::Utf16LE:
+        return decodificar(QStringDecoder::Utf16LE);
+    case TCodificacaoTexto::Utf16BE:
+        return decodificar(QStringDecoder::Utf16BE);
     case TCodificacaoTexto::Ansi:
         break;
     }

@@ -80,24 +80,35 @@ TArquivo dividir(const QByteArray &bytes)
     return arquivo;
 }
 
+// A line's text. The file's mark is not part of any line, so a U+FEFF that starts one is a
+// character of it and must be kept: Qt's Unicode decoders drop it by default, which made a
+// key named with that character look written without it.
 QString decodificar(const TArquivo &arquivo, const QByteArray &conteudo)
 {
+    const auto unicode = [&](QStringDecoder::Encoding encoding) {
+        return QString(
+            QStringDecoder(encoding, QStringDecoder::Flag::ConvertInitialBom).decode(conteudo));
+    };
     switch (arquivo.codificacao) {
     case TCodificacaoTexto::Utf8Bom:
-        return QString::fromUtf8(conteudo);
+        return unicode(QStringDecoder::Utf8);
     case TCodificacaoTexto::Utf16LE:
-        return QStringDecoder(QStringDecoder::Utf16LE).decode(conteudo);
+        return unicode(QStringDecoder::Utf16LE);
     case TCodificacaoTexto::Utf16BE:
-        return QStringDecoder(QStringDecoder::Utf16BE).decode(conteudo);
+        return unicode(QStringDecoder::Utf16BE);
     case TCodificacaoTexto::Ansi:
         break;
     }
     return QStringDecoder("windows-1252").decode(conteudo);
 }
 
+// A name or value as given, a leading U+FEFF included.
 QString texto(const QByteArray &bytes, bool utf8)
 {
-    return utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    if (!utf8)
+        return QString::fromLatin1(bytes);
+    return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)
+        .decode(bytes);
 }
 
 // A name that the file's syntax reads back as itself.

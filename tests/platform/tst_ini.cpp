@@ -202,6 +202,12 @@ void TestPlatformIni::lerIni_data()
         QTest::newRow(qPrintable(codificacao))
             << codificado(codificacao, u"[ZAM]\r\nCAMINHO=c:\\Ação\\Łódź\r\n"_qs) << "ZAM"
             << "CAMINHO" << u"c:\\Ação\\Łódź"_qs;
+    // Only the file's own mark is dropped: a U+FEFF that starts a line is part of the name.
+    QTest::newRow("mark before a key is part of its name")
+        << codificado("utf-8", u"[ZAM]\r\n\uFEFFCAMINHO=x\r\n"_qs) << "ZAM"
+        << "CAMINHO" << padrao;
+    QTest::newRow("key named with a mark")
+        << codificado("utf-16le", u"[ZAM]\r\n\uFEFFA=x\r\n"_qs) << "ZAM" << u"\uFEFFA"_qs << "x";
     QTest::newRow("2047 characters") << "[ZAM]\r\nCAMINHO=" + QByteArray(2047, 'a') + "\r\n"
                                      << "ZAM"
                                      << "CAMINHO" << QString(2047, u'a');
@@ -340,6 +346,22 @@ void TestPlatformIni::gravarIni_data()
         << true << QByteArray("\xEF\xBB\xBF[ZAM]\r\n;\xff\xfe\xc3\r\nCAMINHO=a\r\n") << "ZAM"
         << "CAMINHO" << u"ç"_qs
         << QByteArray("\xEF\xBB\xBF[ZAM]\r\n;\xff\xfe\xc3\r\nCAMINHO=\xc3\xa7\r\n");
+
+    // A U+FEFF at the start of a line is a character of the key's name, not a second
+    // byte-order mark: the key "A" is another key, and a key named with the mark is found.
+    for (const QString codificacao : {"utf-8", "utf-16le", "utf-16be"}) {
+        QTest::addRow("%s: key after a mark is another key", qPrintable(codificacao))
+            << true << codificado(codificacao, u"[ZAM]\r\n\uFEFFA=1\r\n"_qs) << "ZAM"
+            << "A"
+            << "2" << codificado(codificacao, u"[ZAM]\r\n\uFEFFA=1\r\nA=2\r\n"_qs);
+        QTest::addRow("%s: key named with a mark replaced", qPrintable(codificacao))
+            << true << codificado(codificacao, u"[ZAM]\r\n\uFEFFA=1\r\nB=2\r\n"_qs) << "ZAM"
+            << u"\uFEFFA"_qs << "3" << codificado(codificacao, u"[ZAM]\r\n\uFEFFA=3\r\nB=2\r\n"_qs);
+    }
+    // A key that is only the mark, in a section added after a last line ended by CR.
+    QTest::newRow("utf-8: key that is only a mark appended")
+        << true << codificado("utf-8", u"[Seção]\r"_qs) << "ZAM" << u"\uFEFF"_qs << u"ç"_qs
+        << codificado("utf-8", u"[Seção]\r[ZAM]\r\n\uFEFF=ç\r\n"_qs);
 
     // A UTF-16 file of odd length: its stray last byte stays the last byte, after the lines
     // added, which keep to whole two-byte units and so read back.

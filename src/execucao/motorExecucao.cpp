@@ -160,6 +160,7 @@ void TMotorExecucao::TEstado::lerBase(TConsultaZam &consulta, TResultadoBase &re
     resultado.campos.clear();
     resultado.tipos.clear();
     resultado.linhas.clear();
+    resultado.compactas.reset();
     consulta.reabrirEmUtf8();
     leitor(consulta, resultado);
 }
@@ -483,7 +484,7 @@ void TMotorExecucao::tirarLote(std::vector<TResultadoBase> &concluidas,
     std::size_t quantos = 0;
     std::size_t linhas = 0;
     while (quantos < concluidas.size() && (quantos == 0 || linhas < linhasPorLote))
-        linhas += concluidas[quantos++].linhas.size();
+        linhas += std::size_t(concluidas[quantos++].quantasLinhas());
     if (quantos == concluidas.size()) {
         lote.swap(concluidas);
         return;

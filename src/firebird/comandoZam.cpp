@@ -87,7 +87,10 @@ TComandoZam::TComandoZam(TAnexoZam &anexo, TTransacaoZam &transacao,
     , FTransacao(transacao)
     , FCancelada(cancelada)
     , FDecodificador("windows-1252", QStringDecoder::Flag::Stateless)
-    , FDecodificadorUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless)
+    // A value that begins with a byte-order mark keeps it: it is a character of the value,
+    // not the mark of a file.
+    , FDecodificadorUtf8(QStringDecoder::Utf8,
+                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
 {
 }
 

@@ -525,6 +525,40 @@ private Q_SLOTS:
                  QStringLiteral("base;ULTIMO;CHAR_LENGTH;erro\r\nNulos;;;\r\nNulos;;0;\r\n"));
     }
 
+    // Values of a UTF8 column that Windows-1252 cannot hold come exactly, in every format,
+    // beside the other columns' (NONE as stored); a NULL stays null in jsonl.
+    void valoresForaDoWindows1252_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("csv") << "csv"
+                             << QStringLiteral("base;ID;U;N;erro\r\nRotulos;1;łódź;ação;\r\n"
+                                               "Rotulos;2;Ω 😀;;\r\n");
+        QTest::newRow("jsonl") << "jsonl"
+                               << QStringLiteral("[[\"1\",\"łódź\",\"ação\"],"
+                                                 "[\"2\",\"Ω 😀\",null]]");
+        QTest::newRow("tabela") << "tabela" << QStringLiteral("2   Ω 😀");
+    }
+    void valoresForaDoWindows1252()
+    {
+        QFETCH(QString, formato);
+        QFETCH(QString, esperado);
+        TPastaDadosTeste pasta;
+        TBaseTeste base = TBaseTeste::comTrabalhadores(QStringLiteral("Rotulos"), 1);
+        base.comandos = {
+            QStringLiteral("create table rotulos (id integer, u varchar(20) character set utf8, "
+                           "n varchar(20) character set none)"),
+            QStringLiteral("insert into rotulos values (1, _UTF8 x'C582C3B364C5BA', "
+                           "x'61E7E36F')"),
+            QStringLiteral("insert into rotulos values (2, _UTF8 x'CEA920F09F9880', null)")};
+        QCOMPARE(pasta.criarBase(base), QString());
+        catalogar(pasta, {base.nome});
+        const TSaidaProcesso r = rodar({"--pasta", pasta.compartilhamento(), "--nao-guardar", "-f",
+                                        formato, "select id, u, n from rotulos order by id"});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.saida.contains(esperado), qPrintable(r.saida + r.erros));
+    }
+
     // Results larger than what the program keeps in memory, written in each format, are the
     // bytes the same outcomes give when every row is held as values (the time each database
     // took aside); the run kept in the store holds every row. One database fails, three answer

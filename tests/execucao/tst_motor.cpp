@@ -142,7 +142,10 @@ private Q_SLOTS:
                            "_WIN1252 x'61E7E36F', x'61E7E36F', _UTF8 x'CEA920F09F9880')"),
             QStringLiteral("insert into rotulos values (2, _UTF8 x'CEA920F09F9880', '', null, "
                            "null)"),
-            QStringLiteral("insert into rotulos values (3, null, null, '', '')")};
+            QStringLiteral("insert into rotulos values (3, null, null, '', '')"),
+            // A value may begin with a byte-order mark, which is a character of it.
+            QStringLiteral("insert into rotulos values (4, _UTF8 x'EFBBBF41', null, null, "
+                           "null)")};
         TBaseTeste simples = TBaseTeste::comTrabalhadores(QStringLiteral("Simples"), 2);
         simples.comandos = {
             QStringLiteral("create table rotulos (id integer, u varchar(20), w varchar(20), "
@@ -175,7 +178,8 @@ private Q_SLOTS:
             {"1", QStringLiteral("łódź"), QStringLiteral("ação"), QStringLiteral("ação"),
              QStringLiteral("Ω 😀")},
             {"2", QStringLiteral("Ω 😀"), QStringLiteral(""), QString(), QString()},
-            {"3", QString(), QString(), QStringLiteral(""), QStringLiteral("")}};
+            {"3", QString(), QString(), QStringLiteral(""), QStringLiteral("")},
+            {"4", QStringLiteral("\uFEFFA"), QString(), QString(), QString()}};
         QCOMPARE(daBase(0).linhas, esperadas);
         // A NULL is the null text, an empty text is not.
         QVERIFY(daBase(0).linhas[1][3].isNull());

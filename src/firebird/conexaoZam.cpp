@@ -84,8 +84,9 @@ void TConsultaZam::reabrirEmUtf8()
     }
     if (FAnexoProprio)
         FAnexoProprio->fechar();
+    // Still "connected" for whoever bounds the time to connect: the server answered long
+    // ago, and this login is bounded by the attachment's own limit.
     FAtiva = false;
-    FConectada = false;
     FAnexoUtf8 = std::make_unique<TAnexoZam>(FStringConnection, TAnexoZam::conjuntoTodosOsValores);
     Open();
 }

@@ -106,13 +106,6 @@ void TReservaAnexos::encerrar()
     fechar(std::move(todos));
 }
 
-int TReservaAnexos::ociosos(const QString &servidor) const
-{
-    std::lock_guard trava(FMutex);
-    return int(std::count_if(FOciosos.begin(), FOciosos.end(),
-                             [&](const TOcioso &o) { return o.servidor == servidor; }));
-}
-
 int TReservaAnexos::ociosos() const
 {
     std::lock_guard trava(FMutex);

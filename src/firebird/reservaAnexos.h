@@ -60,8 +60,7 @@ public:
     // Closes every idle attachment, and keeps nothing from now on.
     void encerrar();
 
-    // Attachments waiting, of one server and over all.
-    int ociosos(const QString &servidor) const;
+    // Attachments waiting, over all servers.
     int ociosos() const;
 
 private:

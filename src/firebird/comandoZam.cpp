@@ -239,12 +239,12 @@ void TComandoZam::lerBlobs(QByteArray &linha, std::vector<QByteArray> &blobs)
                 break;
             conteudo.append(pedaco, qsizetype(lidos));
         }
-        if (FCampos[i].subtipo != subtipoTexto)
+        if (FCampos[i].subtipo != subtipoTexto) {
+            // Written as the field's values are decoded (see campoTexto).
+            const QString resumo = QStringLiteral("(binário, %1 bytes)").arg(conteudo.size());
             conteudo =
-                FEmUtf8[i]
-                    ? QStringLiteral("(binário, %1 bytes)").arg(conteudo.size()).toUtf8()
-                    : codificarTexto(QStringLiteral("(binário, %1 bytes)").arg(conteudo.size()),
-                                     TCodificacaoTexto::Ansi);
+                FEmUtf8[i] ? resumo.toUtf8() : codificarTexto(resumo, TCodificacaoTexto::Ansi);
+        }
         blobs[i] = conteudo.isNull() ? QByteArray("") : conteudo;
     }
 }

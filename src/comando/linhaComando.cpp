@@ -399,33 +399,35 @@ int posicaoDaReferencia(const std::vector<TZamDadosItemPtr> &bases, const TOpcoe
                    .arg(opcoes.referencia));
 }
 
-// The run's sink: the run kept whole, the writer when the output is written as the run goes,
+// The run's sink: the writer when the output is written as the run goes, the stored run,
 // progress on a terminal, and the end of the program. An output that cannot be written stops
 // the run: what would follow is lost anyway.
 class TSaidaComando : public ISaidaExecucao
 {
 public:
-    TSaidaComando(TExecucao &execucao, TGravadorResultados *gravador, TDestinoSaida &destino,
+    TSaidaComando(TGravadorResultados *gravador, TDestinoSaida &destino,
                   std::unique_ptr<TGravacaoExecucao> &gravacao, bool progresso)
-        : FExecucao(execucao)
-        , FGravador(gravador)
+        : FGravador(gravador)
         , FDestino(destino)
         , FGravacao(gravacao)
         , FProgresso(progresso)
     {
     }
 
-    void basesConcluidas(std::vector<TResultadoBase> &lote) override
+    void basesConcluidas(const TExecucao &execucao, const std::vector<int> &posicoes) override
     {
-        for (const TResultadoBase &r : lote) {
+        // The writer may move from what it is given: copies, whose texts share their data
+        // with the run's.
+        std::vector<TResultadoBase> lote;
+        lote.reserve(FGravador ? posicoes.size() : 0);
+        for (const int posicao : posicoes) {
+            const TResultadoBase &r = execucao.resultados()[std::size_t(posicao)];
             ++FConcluidas;
             FFalhas += r.falhou() ? 1 : 0;
             guardar(r);
+            if (FGravador)
+                lote.push_back(r);
         }
-        // The writer may move from the outcomes: the run keeps copies, whose texts share
-        // their data.
-        std::vector<TResultadoBase> copia = lote;
-        FExecucao.adicionar(copia);
         if (FGravador && FErroGravacao.isEmpty()) {
             try {
                 FGravador->adicionar(lote);
@@ -441,7 +443,7 @@ public:
         if (FProgresso)
             avisar(QStringLiteral("\r%1/%2 · %3")
                        .arg(FConcluidas)
-                       .arg(contagem(qint64(FExecucao.resultados().size()), QStringLiteral("base"),
+                       .arg(contagem(qint64(execucao.resultados().size()), QStringLiteral("base"),
                                      QStringLiteral("bases")),
                             contagem(FFalhas, QStringLiteral("falha"), QStringLiteral("falhas"))));
     }
@@ -473,7 +475,6 @@ private:
         }
     }
 
-    TExecucao &FExecucao;
     TGravadorResultados *FGravador;
     TDestinoSaida &FDestino;
     std::unique_ptr<TGravacaoExecucao> &FGravacao;
@@ -482,13 +483,13 @@ private:
     int FFalhas = 0;
 };
 
-// Runs the text over the databases, the outcomes into execucao and, when given, to gravador
-// and to the stored run (gravacao) as they come; returns when every database has ended.
-TResumoExecucao rodar(TExecucao &execucao, const std::vector<TZamDadosItemPtr> &bases,
-                      const TOpcoes &opcoes, TGravadorResultados *gravador, TDestinoSaida &destino,
-                      std::unique_ptr<TGravacaoExecucao> &gravacao)
+// Runs execucao's text over its databases, the outcomes into execucao and, when given, to
+// gravador and to the stored run (gravacao) as they come; returns when every database has
+// ended.
+TResumoExecucao rodar(TExecucao &execucao, const TOpcoes &opcoes, TGravadorResultados *gravador,
+                      TDestinoSaida &destino, std::unique_ptr<TGravacaoExecucao> &gravacao)
 {
-    TSaidaComando saida(execucao, gravador, destino, gravacao, ::isatty(STDERR_FILENO));
+    TSaidaComando saida(gravador, destino, gravacao, ::isatty(STDERR_FILENO));
     TMotorExecucao motor(saida);
     motorAtual = &motor;
     const auto semMotor = qScopeGuard([]() { motorAtual = nullptr; });
@@ -502,7 +503,7 @@ TResumoExecucao rodar(TExecucao &execucao, const std::vector<TZamDadosItemPtr> &
         // checking compare rows with rows, and keep them as values.
         const bool compacto = opcoes.agrupamento != TAgrupamentoSaida::Diferenca &&
                               opcoes.comparar.isEmpty() && opcoes.verificar.isEmpty();
-        motor.iniciar(bases, execucao.sql(),
+        motor.iniciar(execucao,
                       compacto ? lerCompacto(execucao.local(), apenasPrimeiro)
                                : lerComoTexto(execucao.local(), apenasPrimeiro),
                       opcoes.execucao);
@@ -721,7 +722,7 @@ int executarVerificacoes(const TOpcoes &opcoes, const std::vector<TVerificacao> 
         TResumoExecucao resumoExecucao;
         std::unique_ptr<TGravacaoExecucao> semGravacao;
         try {
-            resumoExecucao = rodar(execucao, catalogo.bases, opcoes, nullptr, destino, semGravacao);
+            resumoExecucao = rodar(execucao, opcoes, nullptr, destino, semGravacao);
         } catch (const EUso &erro) {
             // A text that may not run: the check is named, the file is the user's to mend.
             throw EUso(QStringLiteral("%1: %2").arg(verificacao.arquivo, erro.mensagem()));
@@ -780,7 +781,7 @@ int executar(const QStringList &argumentos)
     std::unique_ptr<TGravacaoExecucao> gravacao =
         opcoes.guardar ? comecarAGuardar(execucao) : nullptr;
     const TResumoExecucao resumo =
-        rodar(execucao, catalogo.bases, opcoes, anterior ? nullptr : &gravador, destino, gravacao);
+        rodar(execucao, opcoes, anterior ? nullptr : &gravador, destino, gravacao);
     // Kept before the output is completed: a run interrupted by a signal is a run too, with
     // its cancelled databases, whatever becomes of its output.
     const QString id = concluirGuardada(gravacao, execucao, resumo, catalogo.pasta, inicio);

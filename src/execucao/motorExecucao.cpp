@@ -1,5 +1,6 @@
 #include "execucao/motorExecucao.h"
 
+#include "execucao/execucao.h"
 #include "firebird/conexaoZam.h"
 #include "firebird/reservaAnexos.h"
 #include "firebird/rotinas.h"
@@ -17,6 +18,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <set>
 #include <thread>
 
@@ -60,6 +62,8 @@ struct TMotorExecucao::TEstado
 {
     struct TBase
     {
+        // Where the run holds its outcome.
+        int posicao = -1;
         TZamDadosItemPtr registro;
         QString nome;
         QString stringConnection;
@@ -180,7 +184,7 @@ void TMotorExecucao::TEstado::iniciarTrabalhador(const std::shared_ptr<TEstado> 
 TResultadoBase TMotorExecucao::TEstado::resultadoDe(int indice) const
 {
     TResultadoBase resultado;
-    resultado.indice = indice;
+    resultado.indice = bases[std::size_t(indice)].posicao;
     resultado.registro = bases[std::size_t(indice)].registro;
     resultado.nome = bases[std::size_t(indice)].nome;
     return resultado;
@@ -377,10 +381,30 @@ TMotorExecucao::~TMotorExecucao()
 void TMotorExecucao::iniciar(const std::vector<TZamDadosItemPtr> &bases, const QString &sql,
                              TLeitorBase leitor, const TOpcoesExecucao &opcoes)
 {
+    exigirParada();
+    auto execucao = std::make_unique<TExecucao>(sql, bases, QLocale());
+    iniciar(*execucao, std::move(leitor), opcoes);
+    FExecucaoPropria = std::move(execucao);
+}
+
+void TMotorExecucao::exigirParada() const
+{
     if (FEmExecucao)
         throw EZamErro(QStringLiteral("Uma execução já está em andamento."));
-    const QString texto = textoSomenteLeitura(sql);
+}
+
+void TMotorExecucao::iniciar(TExecucao &execucao, TLeitorBase leitor, const TOpcoesExecucao &opcoes,
+                             const std::vector<int> &posicoes)
+{
+    exigirParada();
+    const QString texto = textoSomenteLeitura(execucao.sql());
     garantirCaracteresUtf8();
+    std::vector<int> todas;
+    if (posicoes.empty()) {
+        todas.resize(execucao.resultados().size());
+        std::iota(todas.begin(), todas.end(), 0);
+    }
+    const std::vector<int> &aExecutar = posicoes.empty() ? todas : posicoes;
 
     auto estado = std::make_shared<TEstado>();
     estado->sql = texto;
@@ -391,24 +415,29 @@ void TMotorExecucao::iniciar(const std::vector<TZamDadosItemPtr> &bases, const Q
     estado->reserva = FReserva;
     // The records belong to the catalogue, which lives on this thread: the workers get what
     // they need of them now.
-    for (std::size_t i = 0; i < bases.size(); ++i) {
-        const TZamDadosItem &registro = *bases[i];
+    for (const int posicao : aExecutar) {
+        const TZamDadosItemPtr &ptr = execucao.resultados().at(std::size_t(posicao)).registro;
+        const TZamDadosItem &registro = *ptr;
         const QString servidor = chaveDoServidor(registro);
-        estado->bases.push_back({bases[i], registro.Getnome(), registro.GetstringConnection(),
+        estado->filas[servidor].push_back(int(estado->bases.size()));
+        estado->bases.push_back({posicao, ptr, registro.Getnome(), registro.GetstringConnection(),
                                  servidor, registro.host()->nome(), registro.Getporta()});
-        estado->filas[servidor].push_back(int(i));
     }
+    // Those run again are not ended any more.
+    if (!posicoes.empty())
+        execucao.reabrir(posicoes);
 
     if (FEstado) {
         std::lock_guard trava(FEstado->mutex);
         FEstado->motor = nullptr;
     }
     FEstado = estado;
+    FExecucao = &execucao;
     FEmExecucao = true;
     FConcluidas = 0;
     FRestoPendente = false;
     FResumo = TResumoExecucao();
-    FResumo.bases = int(bases.size());
+    FResumo.bases = int(estado->bases.size());
     FRelogio.start();
     FUltimaEntrega.invalidate();
     FVigia.start();
@@ -535,11 +564,16 @@ void TMotorExecucao::entregar()
         if (!r.falhou() && r.quantasLinhas() > 0)
             ++FResumo.comResultado;
     }
+    std::vector<int> posicoes;
+    posicoes.reserve(lote.size());
+    for (const TResultadoBase &r : lote)
+        posicoes.push_back(r.indice);
+    FExecucao->adicionar(lote);
     try {
         for (const TResultadoBase &r : iniciadas)
             FSaida.baseIniciada(r);
-        if (!lote.empty())
-            FSaida.basesConcluidas(lote);
+        if (!posicoes.empty())
+            FSaida.basesConcluidas(*FExecucao, posicoes);
     } catch (...) {
         qWarning("TMotorExecucao: the sink failed: %s",
                  qPrintable(mensagemDaExcecao(std::current_exception())));

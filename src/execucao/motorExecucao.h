@@ -1,5 +1,6 @@
 #pragma once
 
+#include "execucao/execucao.h"
 #include "execucao/resultadoBase.h"
 #include "firebird/reservaAnexos.h"
 
@@ -36,9 +37,9 @@ inline int tempoLimiteConexaoSegundos(const TOpcoesExecucao &opcoes)
 
 // Runs one SQL text in many databases: each database on a worker of a bounded pool, with an
 // attachment of its own, at most TOpcoesExecucao::paraleloPorServidor at a time on each
-// server and the rest waiting in the order given. Each database's outcome goes to the sink
-// (ISaidaExecucao) on the thread that started the run, in batches at most every
-// intervaloEntregaMs; a failure stays with its database.
+// server and the rest waiting in the order given. Each database's outcome is filed into the
+// run (TExecucao) on the thread that started it, in batches at most every intervaloEntregaMs,
+// and the sink (ISaidaExecucao) told of each batch; a failure stays with its database.
 //
 // The text is checked before any database is touched (textoSomenteLeitura), and each
 // database runs it only when its server classifies it as a query.
@@ -74,9 +75,16 @@ public:
     explicit TMotorExecucao(ISaidaExecucao &saida, QObject *pai = nullptr);
     ~TMotorExecucao() override;
 
-    // Starts a run and returns at once. Throws EZamErro, with nothing started, for a text
-    // that may not run and when a run is already under way. An empty list ends at once
+    // Starts a run of execucao's text over its databases, or only over those at posicoes
+    // (which run again: their earlier outcomes leave the run), and returns at once. Each
+    // outcome is filed into execucao, at its position, before the sink is told of it; the
+    // run must outlive the engine's work on it (until execucaoConcluida, or the engine's end).
+    // Throws EZamErro, with nothing started and the run untouched, for a text that may not
+    // run and when a run is already under way. No database to run ends at once
     // (execucaoConcluida comes from the event loop, as for any run).
+    void iniciar(TExecucao &execucao, TLeitorBase leitor, const TOpcoesExecucao &opcoes = {},
+                 const std::vector<int> &posicoes = {});
+    // The same over bases, into a run of the engine's own, kept until the next.
     void iniciar(const std::vector<TZamDadosItemPtr> &bases, const QString &sql, TLeitorBase leitor,
                  const TOpcoesExecucao &opcoes = {});
     void cancelar();
@@ -111,6 +119,7 @@ public:
     struct TEstado;
 
 private:
+    void exigirParada() const;
     void entregar();
     static void tirarLote(std::vector<TResultadoBase> &concluidas,
                           std::vector<TResultadoBase> &lote);
@@ -119,6 +128,9 @@ private:
 
     ISaidaExecucao &FSaida;
     std::shared_ptr<TEstado> FEstado;
+    // The run being filed, and the one the engine made for a run given as a list.
+    TExecucao *FExecucao = nullptr;
+    std::unique_ptr<TExecucao> FExecucaoPropria;
     bool FEmExecucao = false;
     int FConcluidas = 0;
     TResumoExecucao FResumo;

@@ -10,6 +10,7 @@
 #include <vector>
 
 class TConsultaZam;
+class TExecucao;
 class TLinhasCompactas;
 enum class TTipoCampoZam;
 
@@ -72,18 +73,20 @@ QString contagem(qint64 n, const QString &singular, const QString &plural);
 // "nome: mensagem" per failure, the first ones only when there are very many.
 QString textoDasFalhas(const std::vector<std::pair<QString, QString>> &falhas, int total);
 
-// Where a run's outcomes go. Every call is made on the thread that started the run, from its
-// event loop; none while a worker waits.
+// What is told of a run as it goes. The engine files each outcome into the run first: what
+// this is told of is there to read. Every call is made on the thread that started the run,
+// from its event loop; none while a worker waits.
 class ISaidaExecucao
 {
 public:
     virtual ~ISaidaExecucao() = default;
-    // A database's work begins: nothing but indice, registro and nome is set.
+    // A database's work begins: nothing but indice (its position in the run), registro and
+    // nome is set.
     virtual void baseIniciada(const TResultadoBase &) {}
-    // The databases that ended since the last call, in the order they ended. The outcomes
-    // may be moved from.
-    virtual void basesConcluidas(std::vector<TResultadoBase> &lote) = 0;
-    // Every database has ended and been handed over.
+    // The databases that ended since the last call, by their positions in the run, in the
+    // order they ended; execucao holds their outcomes.
+    virtual void basesConcluidas(const TExecucao &execucao, const std::vector<int> &posicoes) = 0;
+    // Every database has ended and been filed.
     virtual void execucaoConcluida(const TResumoExecucao &resumo) = 0;
 };
 

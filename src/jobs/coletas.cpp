@@ -30,16 +30,17 @@ void TExecucaoColeta::baseIniciada(const TResultadoBase &resultado)
     FJanela.definirCelula(resultado.registro, FColuna, pendente);
 }
 
-void TExecucaoColeta::basesConcluidas(std::vector<TResultadoBase> &lote)
+void TExecucaoColeta::basesConcluidas(const TExecucao &execucao, const std::vector<int> &posicoes)
 {
-    for (const TResultadoBase &resultado : lote) {
+    for (const int posicao : posicoes) {
+        const TResultadoBase &resultado = execucao.resultados()[std::size_t(posicao)];
         if (resultado.falhou())
             FJanela.soltarMouse();
         const QString texto =
             resultado.falhou() ? resultado.erro : resultado.linhas.front().value(0);
         FJanela.definirCelula(resultado.registro, FColuna, texto);
     }
-    FPendentes.terminaram(int(lote.size()));
+    FPendentes.terminaram(int(posicoes.size()));
     FJanela.mostrarProgresso(QStringLiteral("%1: %2 de %3 bases, %4 falhas")
                                  .arg(FColeta.titulo)
                                  .arg(FMotor.concluidas())

@@ -41,7 +41,7 @@ public:
 
 private:
     void baseIniciada(const TResultadoBase &resultado) override;
-    void basesConcluidas(std::vector<TResultadoBase> &lote) override;
+    void basesConcluidas(const TExecucao &execucao, const std::vector<int> &posicoes) override;
     void execucaoConcluida(const TResumoExecucao &resumo) override;
     void verificarConclusao();
 

@@ -63,9 +63,11 @@ std::optional<QString> TRenomearPastasParaUF::sufixoPara(const QString &nome, co
     return u'-' + codigo;
 }
 
-void TRenomearPastasParaUF::basesConcluidas(std::vector<TResultadoBase> &lote)
+void TRenomearPastasParaUF::basesConcluidas(const TExecucao &execucao,
+                                            const std::vector<int> &posicoes)
 {
-    for (const TResultadoBase &resultado : lote) {
+    for (const int posicao : posicoes) {
+        const TResultadoBase &resultado = execucao.resultados()[std::size_t(posicao)];
         if (resultado.falhou())
             FFalhas.emplace_back(resultado.nome, resultado.erro);
         else if (!resultado.linhas.empty())
@@ -76,7 +78,7 @@ void TRenomearPastasParaUF::basesConcluidas(std::vector<TResultadoBase> &lote)
                                  .arg(FMotor.concluidas())
                                  .arg(FMotor.total())
                                  .arg(FMotor.falhas()));
-    FPendentes.terminaram(int(lote.size()));
+    FPendentes.terminaram(int(posicoes.size()));
 }
 
 void TRenomearPastasParaUF::concluir()

@@ -38,7 +38,7 @@ public:
     static void exigirBases(const std::vector<TZamDadosItemPtr> &registros);
 
 private:
-    void basesConcluidas(std::vector<TResultadoBase> &lote) override;
+    void basesConcluidas(const TExecucao &execucao, const std::vector<int> &posicoes) override;
     // The engine's end comes with or after the last database's: the job ends on that one.
     void execucaoConcluida(const TResumoExecucao &) override {}
     void renomear(const TZamDadosItemPtr &registro, const QString &sufixo);

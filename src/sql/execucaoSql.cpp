@@ -79,10 +79,11 @@ void TExecutaSqlsPorBase::baseIniciada(const TResultadoBase &resultado)
     grupoDe(resultado);
 }
 
-void TExecutaSqlsPorBase::adicionar(const std::vector<TResultadoBase> &lote)
+void TExecutaSqlsPorBase::adicionar(const TExecucao &execucao, const std::vector<int> &posicoes)
 {
     TZamListaDados &dados = FLista.dados;
-    for (const TResultadoBase &resultado : lote) {
+    for (const int posicao : posicoes) {
+        const TResultadoBase &resultado = execucao.resultados()[std::size_t(posicao)];
         const int grupo = grupoDe(resultado);
         // The first database that answers names the columns, also when failures came first
         // and made a column without a name so that their rows show.
@@ -145,7 +146,8 @@ TExecutaSqlsPorResultado::TExecutaSqlsPorResultado(TListaApresentada lista, int 
 
 TExecutaSqlsPorResultado::~TExecutaSqlsPorResultado() = default;
 
-void TExecutaSqlsPorResultado::adicionar(const std::vector<TResultadoBase> &lote)
+void TExecutaSqlsPorResultado::adicionar(const TExecucao &execucao,
+                                         const std::vector<int> &posicoes)
 {
     // Also for a failure: with no column the list would show no row at all.
     if (FLista.dados.columnCount() == 0) {
@@ -155,7 +157,8 @@ void TExecutaSqlsPorResultado::adicionar(const std::vector<TResultadoBase> &lote
     }
     if (!FGrupos)
         FGrupos = std::make_unique<TGruposResultado>(FLista.dados);
-    for (const TResultadoBase &resultado : lote) {
+    for (const int posicao : posicoes) {
+        const TResultadoBase &resultado = execucao.resultados()[std::size_t(posicao)];
         qCDebug(lcExecucaoSql).noquote() << resultado.nome;
         TTrabalho trabalho;
         trabalho.nome = resultado.nome;

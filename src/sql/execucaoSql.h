@@ -3,6 +3,7 @@
 #include "controls/dadosLista.h"
 #include "execucao/agrupamentoResultado.h"
 #include "execucao/diferencas.h"
+#include "execucao/execucao.h"
 #include "execucao/resultadoBase.h"
 
 #include <QElapsedTimer>
@@ -56,7 +57,8 @@ public:
     explicit TExecutaSqlsPorBase(TZamListView &lista);
 
     void baseIniciada(const TResultadoBase &resultado);
-    void adicionar(const std::vector<TResultadoBase> &lote);
+    // Shows the databases at these positions of the run, in this order.
+    void adicionar(const TExecucao &execucao, const std::vector<int> &posicoes);
 
     // One column per field, named after it, each round(W / n) - 2 pixels wide (halves to
     // the even neighbour), W the list's width; the last one 17 pixels narrower still, or 20
@@ -100,7 +102,8 @@ public:
     explicit TExecutaSqlsPorResultado(TZamListView &lista, int registrosPorFatia = fatiaPadrao);
     ~TExecutaSqlsPorResultado();
 
-    void adicionar(const std::vector<TResultadoBase> &lote);
+    // Files the databases at these positions of the run, in this order.
+    void adicionar(const TExecucao &execucao, const std::vector<int> &posicoes);
     // Files every record still waiting at once.
     void concluir();
     bool pendente() const { return !FFila.empty(); }

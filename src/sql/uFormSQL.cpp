@@ -114,9 +114,9 @@ public:
     {
         FJanela.aoIniciarBase(resultado);
     }
-    void basesConcluidas(std::vector<TResultadoBase> &lote) override
+    void basesConcluidas(const TExecucao &, const std::vector<int> &posicoes) override
     {
-        FJanela.aoConcluirBases(lote);
+        FJanela.aoConcluirBases(posicoes);
     }
     void execucaoConcluida(const TResumoExecucao &resumo) override
     {
@@ -430,17 +430,14 @@ void TForm2::mostrarExecucao()
     FComparacao.reset();
     recomecarLista();
     // The databases that have ended, in the order they ended, as a run shows them.
-    std::vector<TResultadoBase> concluidos;
-    concluidos.reserve(FExecucao.ordemDeChegada().size());
-    for (const int i : FExecucao.ordemDeChegada())
-        concluidos.push_back(FExecucao.resultados()[std::size_t(i)]);
+    const std::vector<int> &concluidos = FExecucao.ordemDeChegada();
     if (concluidos.empty()) {
         // Nothing to show yet: the list stays without columns, as at the start of a run.
     } else if (FPorBase) {
-        FPorBase->adicionar(concluidos);
+        FPorBase->adicionar(FExecucao, concluidos);
     } else if (FPorResultado) {
         // Filed slice by slice, as in a run, so that a large run does not freeze the window.
-        FPorResultado->adicionar(concluidos);
+        FPorResultado->adicionar(FExecucao, concluidos);
     }
     // A run whose end waited for the list the grouping replaced ends with this one.
     if (FFimPendente)
@@ -568,7 +565,7 @@ void TForm2::mostrarLinhasDiferentes()
     }
 }
 
-void TForm2::iniciarExecucao(const std::vector<TZamDadosItemPtr> &bases, bool confiarNasRotinas)
+void TForm2::iniciarExecucao(const std::vector<int> &posicoes, bool confiarNasRotinas)
 {
     lblResumo->hide();
     lblProgresso->show();
@@ -577,8 +574,8 @@ void TForm2::iniciarExecucao(const std::vector<TZamDadosItemPtr> &bases, bool co
     opcoes.confiarNasRotinas = confiarNasRotinas;
     FConfiandoNasRotinas = confiarNasRotinas;
     // Every field of every row: the run can then be shown in any grouping.
-    FMotor.iniciar(bases, FExecucao.sql(), lerComoTexto(QLocale()), opcoes);
-    FAtivas.iniciar(int(bases.size()));
+    FMotor.iniciar(FExecucao, lerComoTexto(QLocale()), opcoes, posicoes);
+    FAtivas.iniciar(FMotor.total());
     habilitarBotoes();
     atualizarComparacao();
     FRelogioProgresso.start();
@@ -609,15 +606,10 @@ void TForm2::repetirBases(const std::vector<int> &indices, bool confiarNasRotina
 {
     if (indices.empty())
         return;
-    std::vector<TZamDadosItemPtr> repetir;
-    for (const int i : indices)
-        repetir.push_back(FExecucao.resultados()[std::size_t(i)].registro);
-    FIndicesOriginais = indices;
+    iniciarExecucao(indices, confiarNasRotinas);
     // The list shows what stays, in the order it came, and the databases run again join it
     // as they answer.
-    FExecucao.reabrir(indices);
     mostrarExecucao();
-    iniciarExecucao(repetir, confiarNasRotinas);
 }
 
 std::vector<int> TForm2::basesRecusadasPorRotina() const
@@ -816,20 +808,15 @@ void TForm2::aoIniciarBase(const TResultadoBase &resultado)
         FPorBase->baseIniciada(resultado);
 }
 
-void TForm2::aoConcluirBases(std::vector<TResultadoBase> &lote)
+void TForm2::aoConcluirBases(const std::vector<int> &posicoes)
 {
-    FAtivas.terminaram(int(lote.size()));
-    for (TResultadoBase &r : lote) {
-        if (!FIndicesOriginais.empty())
-            r.indice = FIndicesOriginais[std::size_t(r.indice)];
-    }
+    FAtivas.terminaram(int(posicoes.size()));
     executarProtegido(this, [&]() {
         if (FPorBase)
-            FPorBase->adicionar(lote);
+            FPorBase->adicionar(FExecucao, posicoes);
         else if (FPorResultado)
-            FPorResultado->adicionar(lote);
+            FPorResultado->adicionar(FExecucao, posicoes);
     });
-    FExecucao.adicionar(lote);
 }
 
 void TForm2::aoConcluirExecucao(const TResumoExecucao &resumo)
@@ -1040,7 +1027,6 @@ void TForm2::abrirExecucaoGuardada(const QString &id)
     FMsExecucao = dados.ms;
     FAvisoGuarda.clear();
     ++FGeracao;
-    FIndicesOriginais.clear();
     // Its databases are names: the reference was a position in another run.
     FReferencia = -1;
     edtSQL->setPlainText(dados.sql);
@@ -1270,9 +1256,8 @@ void TForm2::comecarExecucao(const QString &sql)
     FGuardada.reset();
     FAbertaDoArmazem = false;
     ++FGeracao;
-    FIndicesOriginais.clear();
     mostrarExecucao();
-    iniciarExecucao(FPaths);
+    iniciarExecucao({});
 }
 
 void TForm2::proximaVerificacao()

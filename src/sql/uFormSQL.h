@@ -197,14 +197,14 @@ private:
     // of the moment.
     void ajustarBotoes();
     void aoIniciarBase(const TResultadoBase &resultado);
-    void aoConcluirBases(std::vector<TResultadoBase> &lote);
+    void aoConcluirBases(const std::vector<int> &posicoes);
     void aoConcluirExecucao(const TResumoExecucao &resumo);
     // The run has ended: once the list has filed what it was given, the window is ready.
     void encerrarQuandoArquivado();
     void encerrarExecucao();
     void mostrarProgresso();
-    void iniciarExecucao(const std::vector<TZamDadosItemPtr> &bases,
-                         bool confiarNasRotinas = false);
+    // Runs the text in the databases of the run at these positions (all when none is given).
+    void iniciarExecucao(const std::vector<int> &posicoes, bool confiarNasRotinas = false);
     // Runs the text again in the databases at these positions of the run.
     void repetirBases(const std::vector<int> &indices, bool confiarNasRotinas);
     std::vector<int> basesRecusadasPorRotina() const;
@@ -265,8 +265,6 @@ private:
     bool FFimPendente = false;
     // The run under way runs the text also where it uses a routine that may change data.
     bool FConfiandoNasRotinas = false;
-    // During a repetition: the position in FPaths of each database of the run.
-    std::vector<int> FIndicesOriginais;
     QTimer FRelogioProgresso;
     THistoricoSql FHistorico;
     TPreferenciasSql FPreferencias;

@@ -40,10 +40,10 @@ public:
     std::vector<TResultadoBase> resultados;
     bool fim = false;
 
-    void basesConcluidas(std::vector<TResultadoBase> &lote) override
+    void basesConcluidas(const TExecucao &execucao, const std::vector<int> &posicoes) override
     {
-        for (TResultadoBase &r : lote)
-            resultados.push_back(std::move(r));
+        for (const int p : posicoes)
+            resultados.push_back(execucao.resultados()[std::size_t(p)]);
     }
     void execucaoConcluida(const TResumoExecucao &) override { fim = true; }
 };

@@ -21,16 +21,20 @@ class TSaidaGuardada : public ISaidaExecucao
 public:
     std::vector<int> iniciadas;
     std::vector<TResultadoBase> concluidas;
+    // The positions told, in the order told.
+    std::vector<int> posicoes;
     int lotes = 0;
     int fins = 0;
     TResumoExecucao resumo;
 
     void baseIniciada(const TResultadoBase &r) override { iniciadas.push_back(r.indice); }
-    void basesConcluidas(std::vector<TResultadoBase> &lote) override
+    void basesConcluidas(const TExecucao &execucao, const std::vector<int> &posicoes) override
     {
         ++lotes;
-        for (TResultadoBase &r : lote)
-            concluidas.push_back(std::move(r));
+        for (const int p : posicoes) {
+            concluidas.push_back(execucao.resultados()[std::size_t(p)]);
+            this->posicoes.push_back(p);
+        }
     }
     void execucaoConcluida(const TResumoExecucao &r) override
     {
@@ -458,6 +462,62 @@ private Q_SLOTS:
         resumo.canceladas = canceladas;
         resumo.ms = 2500;
         QTEST(resumo.texto(), "texto");
+    }
+
+    // The engine files every outcome into the run at the database's position before it tells
+    // the sink; a repetition of some positions reopens them in the run at its start, files
+    // them back where they were and leaves every other outcome as it was.
+    void preencheAExecucao()
+    {
+        const std::vector<TZamDadosItemPtr> bases(FBases.begin(), FBases.begin() + 5);
+        TExecucao execucao(QStringLiteral("select count(*) from trabalhador"), bases, QLocale::c());
+        const auto lerFalhando = [](std::vector<int> falham) -> TLeitorBase {
+            return [falham](TConsultaZam &consulta, TResultadoBase &r) {
+                if (std::find(falham.begin(), falham.end(), r.indice) != falham.end())
+                    throw EZamErro(QStringLiteral("falha de %1").arg(r.nome));
+                r.linhas.push_back({consulta.campoTexto(0)});
+            };
+        };
+        TSaidaGuardada saida;
+        TMotorExecucao motor(saida);
+        motor.iniciar(execucao, lerFalhando({1, 3}));
+        QTRY_COMPARE_WITH_TIMEOUT(saida.fins, 1, 60000);
+        QVERIFY(execucao.completa());
+        QCOMPARE(saida.posicoes, execucao.ordemDeChegada());
+        QCOMPARE(execucao.falhas(), std::vector<int>({1, 3}));
+        for (int i = 0; i < 5; ++i) {
+            const TResultadoBase &r = execucao.resultados()[std::size_t(i)];
+            QCOMPARE(r.indice, i);
+            QCOMPARE(r.registro, bases[std::size_t(i)]);
+            if (i != 1 && i != 3)
+                QCOMPARE(r.linhas, std::vector<QStringList>({{QString::number(i)}}));
+        }
+        const TResultadoBase antes = execucao.resultados()[2];
+
+        // Busy: refused, and the run is left as it is.
+        motor.iniciar(execucao, lerFalhando({}), {}, {0});
+        QVERIFY_THROWS_EXCEPTION(EZamErro, motor.iniciar(execucao, lerFalhando({}), {}, {2}));
+        QVERIFY(execucao.concluida(2));
+        QTRY_COMPARE_WITH_TIMEOUT(saida.fins, 2, 60000);
+
+        saida = TSaidaGuardada();
+        motor.iniciar(execucao, lerFalhando({}), {}, {3, 1});
+        QVERIFY(!execucao.concluida(1) && !execucao.concluida(3));
+        std::vector<int> ficaram = execucao.ordemDeChegada();
+        std::sort(ficaram.begin(), ficaram.end());
+        QCOMPARE(ficaram, std::vector<int>({0, 2, 4}));
+        QTRY_COMPARE_WITH_TIMEOUT(saida.fins, 1, 60000);
+        QCOMPARE(saida.iniciadas, std::vector<int>({3, 1}));
+        std::vector<int> contadas = saida.posicoes;
+        std::sort(contadas.begin(), contadas.end());
+        QCOMPARE(contadas, std::vector<int>({1, 3}));
+        QCOMPARE(saida.resumo.bases, 2);
+        QVERIFY(execucao.completa());
+        QVERIFY(execucao.falhas().empty());
+        QCOMPARE(execucao.resultados()[1].linhas, std::vector<QStringList>({{"1"}}));
+        QCOMPARE(execucao.resultados()[3].linhas, std::vector<QStringList>({{"3"}}));
+        QCOMPARE(execucao.resultados()[2].linhas, antes.linhas);
+        QCOMPARE(execucao.resultados()[2].ms, antes.ms);
     }
 
     void listaVazia()

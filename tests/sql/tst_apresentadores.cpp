@@ -251,7 +251,8 @@ private Q_SLOTS:
         QFETCH(QStringList, grupos);
         QFETCH(QStringList, colunasEsperadas);
 
-        const std::vector<TResultadoBase> resultados = execucao(bases);
+        const TExecucao feita = execucaoConcluida(bases);
+        const std::vector<TResultadoBase> &resultados = feita.resultados();
         TListaDeTeste lista;
         lista.largura = 1;
         TExecutaSqlsPorBase porBase(lista.apresentada());
@@ -261,12 +262,13 @@ private Q_SLOTS:
         int comLinhas = 0;
         for (int l = 0; l < int(lotes.size()); ++l) {
             lista.largura = larguras.at(l);
-            std::vector<TResultadoBase> lote;
-            for (const QString &nome : lotes.at(l))
-                lote.push_back(porNome(resultados, nome));
-            for (const TResultadoBase &r : lote)
+            std::vector<int> lote;
+            for (const QString &nome : lotes.at(l)) {
+                const TResultadoBase &r = porNome(resultados, nome);
                 comLinhas += r.falhou() || !r.linhas.empty() ? 1 : 0;
-            porBase.adicionar(lote);
+                lote.push_back(r.indice);
+            }
+            porBase.adicionar(feita, lote);
             QCOMPARE(lista.redesenhos, l + 1);
         }
 
@@ -310,8 +312,9 @@ private Q_SLOTS:
         QFETCH(int, fatia);
         QFETCH(QStringList, grupos);
 
-        const std::vector<TResultadoBase> resultados =
-            execucao({"b0=a,1;b,2;c,3", "b1=b,1;c,2", "b2=!sem servidor", "b3=c,1;C,2", "b4="});
+        const TExecucao feita = execucaoConcluida(
+            {"b0=a,1;b,2;c,3", "b1=b,1;c,2", "b2=!sem servidor", "b3=c,1;C,2", "b4="});
+        const std::vector<TResultadoBase> &resultados = feita.resultados();
         int registros = 0;
         for (const QStringList &lote : lotes) {
             for (const QString &nome : lote) {
@@ -324,11 +327,11 @@ private Q_SLOTS:
         TListaDeTeste lista;
         TExecutaSqlsPorResultado porResultado(lista.apresentada(), fatia);
         for (const QStringList &nomes : lotes) {
-            std::vector<TResultadoBase> lote;
+            std::vector<int> lote;
             for (const QString &nome : nomes)
-                lote.push_back(porNome(resultados, nome));
+                lote.push_back(porNome(resultados, nome).indice);
             const int antes = lista.dados.count();
-            porResultado.adicionar(lote);
+            porResultado.adicionar(feita, lote);
             // One slice at most is filed at once; the rest wait for the event loop.
             QVERIFY(lista.dados.count() - antes <= fatia);
         }
@@ -346,13 +349,13 @@ private Q_SLOTS:
 
         // The same run in one batch, filed at once, as a run that ended is shown.
         TListaDeTeste deUmaVez;
-        std::vector<TResultadoBase> todos;
+        std::vector<int> todos;
         for (const QStringList &nomes : lotes) {
             for (const QString &nome : nomes)
-                todos.push_back(porNome(resultados, nome));
+                todos.push_back(porNome(resultados, nome).indice);
         }
         TExecutaSqlsPorResultado inteira(deUmaVez.apresentada());
-        inteira.adicionar(todos);
+        inteira.adicionar(feita, todos);
         QVERIFY(!inteira.pendente());
 
         QCOMPARE(gruposPorResultado(lista.dados), grupos);

@@ -39,14 +39,20 @@ void preencher(TZamListView &lista, bool porBase)
         resposta(1, "Beta", {"VERSAO", "OBS"}, {{"8.0", "Ação\nnova"}}),
         falha(2, "Gama", "sem servidor"),
     };
+    std::vector<TZamDadosItemPtr> registros;
+    for (const TResultadoBase &r : lote)
+        registros.push_back(r.registro);
+    TExecucao execucao(QStringLiteral("select versao, obs from t"), registros, QLocale());
+    std::vector<TResultadoBase> copia = lote;
+    execucao.adicionar(copia);
     if (porBase) {
         TExecutaSqlsPorBase presenter(lista);
         for (const TResultadoBase &r : lote)
             presenter.baseIniciada(r);
-        presenter.adicionar(lote);
+        presenter.adicionar(execucao, {0, 1, 2});
     } else {
         TExecutaSqlsPorResultado presenter(lista);
-        presenter.adicionar(lote);
+        presenter.adicionar(execucao, {0, 1, 2});
     }
 }
 

@@ -25,8 +25,9 @@ QStringList naJanela(const TLotes &lotes)
     TZamListView lista;
     lista.setGroupView(true);
     TExecutaSqlsPorResultado porResultado(lista, 7);
-    for (const std::vector<TResultadoBase> &lote : lotes)
-        porResultado.adicionar(lote);
+    const TExecucaoEmLotes execucao = execucaoEmLotes(lotes);
+    for (const std::vector<int> &lote : execucao.lotes)
+        porResultado.adicionar(execucao.execucao, lote);
     porResultado.concluir();
     QStringList grupos;
     for (const TGrupoVisto &v : gruposVistos(lista))

@@ -115,10 +115,10 @@ private Q_SLOTS:
                                 {},
                                 false,
                                 {TTipoCampoZam::Texto, TTipoCampoZam::Texto}};
-        std::vector<TResultadoBase> primeiro{falhaPrimeiro ? falha : resposta};
-        std::vector<TResultadoBase> segundo{falhaPrimeiro ? resposta : falha};
-        porBase.adicionar(primeiro);
-        porBase.adicionar(segundo);
+        const TExecucaoEmLotes execucao = execucaoEmLotes(
+            {{falhaPrimeiro ? falha : resposta}, {falhaPrimeiro ? resposta : falha}});
+        for (const std::vector<int> &lote : execucao.lotes)
+            porBase.adicionar(execucao.execucao, lote);
 
         QCOMPARE(lista.columnCount(), 2);
         QCOMPARE(lista.column(0).Caption, QStringLiteral("A"));
@@ -166,26 +166,26 @@ private Q_SLOTS:
                 r.erro = QStringLiteral("sem servidor");
             lote.push_back(std::move(r));
         }
-        std::vector<TResultadoBase> copia = lote;
+        const TExecucaoEmLotes deUmaVez = execucaoEmLotes({lote});
 
         TZamListView inteira;
         inteira.setGroupView(true);
-        TExecutaSqlsPorResultado(inteira).adicionar(copia);
+        TExecutaSqlsPorResultado(inteira).adicionar(deUmaVez.execucao, deUmaVez.lotes.front());
 
         TZamListView emFatias;
         emFatias.setGroupView(true);
         TExecutaSqlsPorResultado porResultado(emFatias, 4);
-        std::vector<TResultadoBase> segundo;
+        std::vector<int> primeiro = deUmaVez.lotes.front();
+        std::vector<int> segundo;
         if (fim == outroLoteNoMeio) {
-            segundo.assign(std::make_move_iterator(lote.begin() + 4),
-                           std::make_move_iterator(lote.end()));
-            lote.resize(4);
+            segundo.assign(primeiro.begin() + 4, primeiro.end());
+            primeiro.resize(4);
         }
-        porResultado.adicionar(lote);
+        porResultado.adicionar(deUmaVez.execucao, primeiro);
         QCOMPARE(emFatias.count(), 4);
         QVERIFY(porResultado.pendente());
         if (fim == outroLoteNoMeio) {
-            porResultado.adicionar(segundo);
+            porResultado.adicionar(deUmaVez.execucao, segundo);
             QCOMPARE(emFatias.count(), 4);
         }
         int avisos = 0;
@@ -446,7 +446,8 @@ private Q_SLOTS:
         lote[1].linhas = {{QStringLiteral("12"), QStringLiteral("Ana")}};
         if (!falhaAntes)
             lote.erase(lote.begin());
-        porBase.adicionar(lote);
+        const TExecucaoEmLotes execucao = execucaoEmLotes({lote});
+        porBase.adicionar(execucao.execucao, execucao.lotes.front());
 
         QCOMPARE(lista.columnCount(), 2);
         const Qt::Alignment esperado = aDireita ? Qt::AlignRight : Qt::AlignLeft;

@@ -416,21 +416,15 @@ public:
 
     void basesConcluidas(const TExecucao &execucao, const std::vector<int> &posicoes) override
     {
-        // The writer may move from what it is given: copies, whose texts share their data
-        // with the run's.
-        std::vector<TResultadoBase> lote;
-        lote.reserve(FGravador ? posicoes.size() : 0);
         for (const int posicao : posicoes) {
             const TResultadoBase &r = execucao.resultados()[std::size_t(posicao)];
             ++FConcluidas;
             FFalhas += r.falhou() ? 1 : 0;
             guardar(r);
-            if (FGravador)
-                lote.push_back(r);
         }
         if (FGravador && FErroGravacao.isEmpty()) {
             try {
-                FGravador->adicionar(lote);
+                FGravador->adicionar(execucao, posicoes);
                 // Whoever reads the jsonl as it comes (a pipe) gets each batch at once.
                 if (!FDestino.flush())
                     throw EZamErro(FDestino.errorString());
@@ -796,7 +790,7 @@ int executar(const QStringList &argumentos)
             },
             destino);
     else
-        concluirSaida([&gravador]() { gravador.concluir(); }, destino);
+        concluirSaida([&]() { gravador.concluir(execucao); }, destino);
     if (!gravador.avisoDiferenca().isEmpty())
         avisar(QStringLiteral("zamdados-sql: aviso: %1\n").arg(gravador.avisoDiferenca()));
     avisar(resumo.texto() + (id.isEmpty() ? QString() : QStringLiteral(" · guardada: ") + id) +

@@ -37,9 +37,10 @@ void TGravadorResultados::escreverBytes(const QByteArray &bytes)
         throw EZamErro(FDestino.errorString());
 }
 
-void TGravadorResultados::adicionar(std::vector<TResultadoBase> &lote)
+void TGravadorResultados::adicionar(const TExecucao &execucao, const std::vector<int> &posicoes)
 {
-    for (TResultadoBase &resultado : lote) {
+    for (const int posicao : posicoes) {
+        const TResultadoBase &resultado = execucao.resultados()[std::size_t(posicao)];
         if (FAgrupamento == TAgrupamentoSaida::Resultado) {
             TAgrupamentoResultado::paraCadaValor(resultado, [&](const QString &valor) {
                 const std::size_t grupo = std::size_t(FGrupos.contar(valor));
@@ -49,8 +50,6 @@ void TGravadorResultados::adicionar(std::vector<TResultadoBase> &lote)
             });
         } else if (FFormato == TFormatoSaida::Jsonl && FAgrupamento == TAgrupamentoSaida::Base) {
             jsonDaBase(resultado);
-        } else {
-            FResultados.push_back(std::move(resultado));
         }
     }
 }
@@ -91,26 +90,29 @@ void TGravadorResultados::jsonDaBase(const TResultadoBase &resultado)
     escreverBytes("]," + fim.mid(1) + '\n');
 }
 
-void TGravadorResultados::concluir()
+void TGravadorResultados::concluir(const TExecucao &execucao)
 {
     if (FAgrupamento == TAgrupamentoSaida::Resultado)
         concluirPorResultado();
     else if (FAgrupamento == TAgrupamentoSaida::Diferenca)
-        concluirPorDiferenca();
+        concluirPorDiferenca(execucao);
     else
-        concluirPorBase();
-    FResultados.clear();
+        concluirPorBase(execucao);
 }
 
-void TGravadorResultados::concluirPorBase()
+void TGravadorResultados::concluirPorBase(const TExecucao &execucao)
 {
     // Written at the end, so in the catalogue's order rather than in the order of answer.
-    std::stable_sort(
-        FResultados.begin(), FResultados.end(),
-        [](const TResultadoBase &a, const TResultadoBase &b) { return a.indice < b.indice; });
+    std::vector<std::reference_wrapper<const TResultadoBase>> concluidas;
+    for (const TResultadoBase &r : execucao.resultados()) {
+        if (execucao.concluida(r.indice))
+            concluidas.push_back(r);
+    }
+    if (FFormato == TFormatoSaida::Jsonl)
+        return;
     if (FFormato == TFormatoSaida::Csv) {
         QStringList campos;
-        for (const TResultadoBase &r : FResultados) {
+        for (const TResultadoBase &r : concluidas) {
             if (!r.falhou() && !r.campos.isEmpty()) {
                 campos = r.campos;
                 break;
@@ -118,7 +120,7 @@ void TGravadorResultados::concluirPorBase()
         }
         escrever(linhaCsv(QStringList{QStringLiteral("base")} + campos +
                           QStringList{QStringLiteral("erro")}));
-        for (const TResultadoBase &r : FResultados) {
+        for (const TResultadoBase &r : concluidas) {
             if (r.falhou()) {
                 QStringList linha{r.nome};
                 for (qsizetype i = 0; i < campos.size(); ++i)
@@ -134,7 +136,7 @@ void TGravadorResultados::concluirPorBase()
             });
         }
     } else if (FFormato == TFormatoSaida::Tabela) {
-        for (const TResultadoBase &r : FResultados) {
+        for (const TResultadoBase &r : concluidas) {
             if (r.falhou()) {
                 escrever(QStringLiteral("%1: FALHOU\n  %2\n\n")
                              .arg(r.nome, QString(r.erro).replace(u'\n', QStringLiteral("\n  "))));
@@ -187,15 +189,10 @@ void TGravadorResultados::concluirPorResultado()
     }
 }
 
-void TGravadorResultados::concluirPorDiferenca()
+void TGravadorResultados::concluirPorDiferenca(const TExecucao &execucao)
 {
-    // The outcomes at their positions in the run: the groups list them by position.
-    std::vector<TResultadoBase> porPosicao;
-    for (TResultadoBase &r : FResultados) {
-        if (std::size_t(r.indice) >= porPosicao.size())
-            porPosicao.resize(std::size_t(r.indice) + 1);
-        porPosicao[std::size_t(r.indice)] = std::move(r);
-    }
+    // A database that has not ended stands in no group.
+    const std::vector<TResultadoBase> &porPosicao = execucao.resultados();
     const TDiferencas diferencas = agruparPorDiferenca(porPosicao, FOpcoesDiferenca);
     FAvisoDiferenca = diferencas.avisoReferencia;
     const int modelo = diferencas.grupoModelo();

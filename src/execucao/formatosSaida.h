@@ -2,6 +2,7 @@
 
 #include "execucao/agrupamentoResultado.h"
 #include "execucao/diferencas.h"
+#include "execucao/execucao.h"
 #include "execucao/resultadoBase.h"
 
 #include <QHash>
@@ -36,17 +37,23 @@ enum class TAgrupamentoSaida { Base, Resultado, Diferenca };
 // model lacks, and the model's rows it lacks), and tabela the same columns aligned. Tabela
 // and csv are written at the end; jsonl grouped by database as the databases answer. A write
 // that the destination refuses throws EZamErro with the destination's errorString().
+//
+// The writer is a view of the run: it keeps no outcome of its own, and reads the run's as the
+// databases end (adicionar) and at the end (concluir), a database that has not ended not at
+// all.
 class TGravadorResultados
 {
 public:
     TGravadorResultados(TFormatoSaida formato, TAgrupamentoSaida agrupamento, QIODevice &destino);
 
     // How a grouping by difference compares the databases (by default against the majority,
-    // rows in any order). Outcomes are placed by their indice, the position in the run.
+    // rows in any order).
     void setOpcoesDiferenca(const TOpcoesDiferenca &opcoes) { FOpcoesDiferenca = opcoes; }
 
-    void adicionar(std::vector<TResultadoBase> &lote);
-    void concluir();
+    // The databases at these positions of the run have ended, in this order.
+    void adicionar(const TExecucao &execucao, const std::vector<int> &posicoes);
+    // Writes what is written at the end, of the run as it stands.
+    void concluir(const TExecucao &execucao);
     // What concluir found grouping by difference (a reference that could not be used).
     const QString &avisoDiferenca() const { return FAvisoDiferenca; }
 
@@ -57,14 +64,13 @@ private:
     void escrever(const QString &texto);
     void escreverBytes(const QByteArray &bytes);
     void jsonDaBase(const TResultadoBase &resultado);
-    void concluirPorBase();
+    void concluirPorBase(const TExecucao &execucao);
     void concluirPorResultado();
-    void concluirPorDiferenca();
+    void concluirPorDiferenca(const TExecucao &execucao);
 
     TFormatoSaida FFormato;
     TAgrupamentoSaida FAgrupamento;
     QIODevice &FDestino;
-    std::vector<TResultadoBase> FResultados;
     // Grouped by result: the groups, and the databases of each by group number.
     TAgrupamentoResultado FGrupos;
     std::vector<QStringList> FBasesDoGrupo;

@@ -653,12 +653,9 @@ void TForm2::btnExportarClick()
     TGravadorResultados gravador(TFormatoSaida::Csv, agrupamentos[cbAgrupamento->currentIndex()],
                                  buffer);
     gravador.setOpcoesDiferenca({textoTemOrdem(FExecucao.sql()), FReferencia});
-    // In the order they ended, as zamdados-sql hands them over.
-    std::vector<TResultadoBase> resultados;
-    for (const int i : FExecucao.ordemDeChegada())
-        resultados.push_back(FExecucao.resultados()[std::size_t(i)]);
-    gravador.adicionar(resultados);
-    gravador.concluir();
+    // In the order they ended, as zamdados-sql is told of them.
+    gravador.adicionar(FExecucao, FExecucao.ordemDeChegada());
+    gravador.concluir(FExecucao);
     gravarBytes(*arquivo, buffer.data());
 }
 

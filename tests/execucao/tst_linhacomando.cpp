@@ -3,6 +3,7 @@
 #include "execucao/formatosSaida.h"
 #include "execucao/motorExecucao.h"
 #include "support/arquivosTeste.h"
+#include "support/execucaoTeste.h"
 #include "support/firebirdTeste.h"
 
 #include <QBuffer>
@@ -601,9 +602,9 @@ private Q_SLOTS:
         esperada.open(QIODevice::WriteOnly);
         {
             TGravadorResultados gravador(TFormatoSaida(formato), TAgrupamentoSaida::Base, esperada);
-            std::vector<TResultadoBase> copia = emMemoria.resultados;
-            gravador.adicionar(copia);
-            gravador.concluir();
+            const TExecucaoEmLotes execucao = execucaoEmLotes({emMemoria.resultados});
+            gravador.adicionar(execucao.execucao, execucao.lotes.front());
+            gravador.concluir(execucao.execucao);
         }
 
         QTemporaryDir dados;

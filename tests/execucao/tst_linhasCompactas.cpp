@@ -3,6 +3,7 @@
 #include "execucao/linhasCompactas.h"
 #include "execucaoEscrita.h"
 #include "platform/erros.h"
+#include "support/execucaoTeste.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -60,9 +61,10 @@ QByteArray escrever(TFormatoSaida formato, TAgrupamentoSaida agrupamento,
                                          std::make_move_iterator(resultados.end()));
     std::vector<TResultadoBase> segundo(std::make_move_iterator(resultados.begin()),
                                         std::make_move_iterator(resultados.begin() + 2));
-    gravador.adicionar(primeiro);
-    gravador.adicionar(segundo);
-    gravador.concluir();
+    const TExecucaoEmLotes execucao = execucaoEmLotes({primeiro, segundo});
+    for (const std::vector<int> &lote : execucao.lotes)
+        gravador.adicionar(execucao.execucao, lote);
+    gravador.concluir(execucao.execucao);
     return saida.data();
 }
 

@@ -1,6 +1,7 @@
 #include "execucao/formatosSaida.h"
 #include "listaTeste.h"
 #include "sql/execucaoSql.h"
+#include "support/execucaoTeste.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -36,14 +37,15 @@ QStringList naJanela(const TLotes &lotes)
 }
 
 // The groups zamdados-sql writes as jsonl, fed the same batches.
-QStringList naLinhaDeComando(TLotes lotes)
+QStringList naLinhaDeComando(const TLotes &lotes)
 {
     QBuffer saida;
     saida.open(QIODevice::WriteOnly);
     TGravadorResultados gravador(TFormatoSaida::Jsonl, TAgrupamentoSaida::Resultado, saida);
-    for (std::vector<TResultadoBase> &lote : lotes)
-        gravador.adicionar(lote);
-    gravador.concluir();
+    const TExecucaoEmLotes execucao = execucaoEmLotes(lotes);
+    for (const std::vector<int> &lote : execucao.lotes)
+        gravador.adicionar(execucao.execucao, lote);
+    gravador.concluir(execucao.execucao);
     QStringList grupos;
     for (const QByteArray &linha : saida.data().split('\n')) {
         if (linha.isEmpty())

@@ -2,6 +2,7 @@
 #include "listaTeste.h"
 #include "sql/execucaoSql.h"
 #include "sql/gruposResultado.h"
+#include "support/execucaoTeste.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

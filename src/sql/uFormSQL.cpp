@@ -585,7 +585,7 @@ void TForm2::iniciarExecucao(const std::vector<int> &posicoes, bool confiarNasRo
 void TForm2::habilitarBotoes()
 {
     // Between two checks the engine rests for a moment; the window does not.
-    const bool ocioso = !FMotor.emExecucao() && !FVerificando;
+    const bool ocioso = !ocupada();
     btnExecutarSql->setEnabled(ocioso);
     btnCancelar->setEnabled(!ocioso);
     btnExportar->setEnabled(ocioso && !FExecucao.ordemDeChegada().empty());
@@ -995,7 +995,7 @@ void TForm2::guardarExecucao(const QString &verificacao)
 
 void TForm2::btnExecucoesClick()
 {
-    if (FMotor.emExecucao() || FVerificando)
+    if (ocupada())
         return;
     QStringList avisos;
     const TArmazemExecucoes armazem;
@@ -1013,7 +1013,7 @@ void TForm2::btnExecucoesClick()
 
 void TForm2::abrirExecucaoGuardada(const QString &id)
 {
-    if (FMotor.emExecucao() || FVerificando)
+    if (ocupada())
         return;
     TExecucaoGuardada dados;
     TExecucao execucao = TArmazemExecucoes().abrir(id, &dados);
@@ -1036,7 +1036,7 @@ void TForm2::abrirExecucaoGuardada(const QString &id)
 
 void TForm2::acCompararAnteriorClick()
 {
-    if (FMotor.emExecucao() || FVerificando || FExecucao.ordemDeChegada().empty())
+    if (ocupada() || FExecucao.ordemDeChegada().empty())
         return;
     // The run stored before this one: before its own file when it was stored, else before
     // the moment it began (its store may still be under way, or may have failed).
@@ -1054,14 +1054,44 @@ void TForm2::acCompararAnteriorClick()
     compararComGuardada(anterior->id);
 }
 
+// A stored run of hundreds of thousands of rows takes a while to read and to compare: that is
+// done on a thread of its own while the window keeps answering (and starts nothing until the
+// comparison shows). The thread reads a copy of the run, whose texts are shared.
 void TForm2::compararComGuardada(const QString &id)
 {
-    if (FMotor.emExecucao() || FVerificando || FExecucao.ordemDeChegada().empty())
+    if (ocupada() || FExecucao.ordemDeChegada().empty())
         return;
-    TComparacaoNaTela comparacao;
-    comparacao.anterior = TArmazemExecucoes().abrir(id, &comparacao.dadosAnterior);
-    comparacao.bases =
-        compararExecucoes(comparacao.anterior, FExecucao, textoTemOrdem(FExecucao.sql()));
+    FComparando = true;
+    habilitarBotoes();
+    auto atual = std::make_shared<const TExecucao>(FExecucao);
+    auto comparacao = std::make_shared<TComparacaoNaTela>();
+    auto erro = std::make_shared<QString>();
+    QThread *leitora = QThread::create([id, atual, comparacao, erro]() {
+        baixarPrioridadeDaThread();
+        try {
+            comparacao->anterior = TArmazemExecucoes().abrir(id, &comparacao->dadosAnterior);
+            comparacao->bases =
+                compararExecucoes(comparacao->anterior, *atual, textoTemOrdem(atual->sql()));
+        } catch (...) {
+            *erro = mensagemDaExcecao(std::current_exception());
+        }
+    });
+    connect(leitora, &QThread::finished, leitora, &QObject::deleteLater);
+    // A window closed meanwhile gets nothing.
+    connect(leitora, &QThread::finished, this, [this, comparacao, erro]() {
+        FComparando = false;
+        habilitarBotoes();
+        executarProtegido(this, [&]() {
+            if (!erro->isEmpty())
+                throw EZamErro(*erro);
+            exibirComparacao(std::move(*comparacao));
+        });
+    });
+    leitora->start();
+}
+
+void TForm2::exibirComparacao(TComparacaoNaTela comparacao)
+{
     FAgrupamento = mostrarComparacao;
     recomecarLista();
     FComparacao = std::move(comparacao);
@@ -1210,7 +1240,7 @@ void TForm2::acPastaVerificacoesClick()
 
 void TForm2::acVerificacoesClick()
 {
-    if (FMotor.emExecucao() || FVerificando)
+    if (ocupada())
         return;
     const QString titulo = QStringLiteral("Verificações");
     const QString pasta = pastaDasVerificacoes();
@@ -1237,7 +1267,7 @@ void TForm2::acVerificacoesClick()
 
 void TForm2::executarVerificacoes(std::vector<TVerificacao> verificacoes)
 {
-    if (FMotor.emExecucao() || FVerificando)
+    if (ocupada())
         return;
     FFilaVerificacoes.assign(std::make_move_iterator(verificacoes.begin()),
                              std::make_move_iterator(verificacoes.end()));

@@ -149,6 +149,9 @@ public:
     void acCompararAnteriorClick();
     // Compares the run on screen with the stored run id.
     void compararComGuardada(const QString &id);
+    void exibirComparacao(TComparacaoNaTela comparacao);
+    // A run, a check or a comparison under way: nothing else may start.
+    bool ocupada() const { return FMotor.emExecucao() || FVerificando || FComparando; }
     // "Salvar como verificação…".
     void acSalvarVerificacaoClick();
     // "Verificações…": asks for one check of the user's folder, or all of them, and runs them.
@@ -287,6 +290,8 @@ private:
     std::future<std::optional<TExecucao>> FAnteriorDaVerificacao;
     std::vector<TExcecoesDaVerificacao> FVerificacoesFeitas;
     bool FVerificando = false;
+    // A stored run is being read to compare this one with.
+    bool FComparando = false;
 
     QPlainTextEdit *edtSQL = nullptr;
     QSplitter *Splitter1 = nullptr;

@@ -2139,8 +2139,14 @@ private Q_SLOTS:
         // again in the order they ended.
         porBase.sort();
         // Compared at once, before its own store is known: the one before is the first run.
+        // The stored run is read on a thread of its own: until it shows, the window starts
+        // nothing.
         comparar->trigger();
-        QCOMPARE(j.janela->vista(), TForm2::mostrarComparacao);
+        auto *executar = j.janela->findChild<QPushButton *>("btnExecutarSql");
+        QVERIFY(!executar->isEnabled() && !comparar->isEnabled());
+        QCOMPARE(j.janela->vista(), TForm2::agruparPorBase);
+        QTRY_COMPARE(j.janela->vista(), TForm2::mostrarComparacao);
+        QVERIFY(executar->isEnabled() && comparar->isEnabled());
         QCOMPARE(gruposELegendas(*j.lista()), grupos);
         QVERIFY(j.janela->comparacao());
         QCOMPARE(j.janela->comparacao()->dadosAnterior.sql, sqlUltimo);
@@ -2183,6 +2189,7 @@ private Q_SLOTS:
         // Stored now, the run is compared with the same earlier one; and from the dialog with
         // the run picked, the other text's: every database is then changed or failing.
         comparar->trigger();
+        QTRY_COMPARE(j.janela->vista(), TForm2::mostrarComparacao);
         QCOMPARE(gruposELegendas(*j.lista()), grupos);
         j.janela->findChild<QAction *>("acExecucoes")->trigger();
         auto *dialogo = j.janela->findChild<TFormExecucoes *>("FormExecucoes");
@@ -2191,8 +2198,8 @@ private Q_SLOTS:
         QCOMPARE(tabela->rowCount(), 3);
         tabela->setCurrentCell(1, 0);
         QTest::mouseClick(dialogo->findChild<QPushButton *>("btnCompararCom"), Qt::LeftButton);
-        QCOMPARE(j.janela->comparacao()->dadosAnterior.sql,
-                 QStringLiteral("select count(*) from zamdef"));
+        QTRY_COMPARE(j.janela->comparacao()->dadosAnterior.sql,
+                     QStringLiteral("select count(*) from zamdef"));
         QVERIFY(!gruposELegendas(*j.lista()).join(u';').contains(QStringLiteral("igual")));
         // Beside the failures' box of a run by database, only the one message.
         int outras = 0;

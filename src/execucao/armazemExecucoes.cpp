@@ -419,6 +419,18 @@ void TArmazemExecucoes::descartarAntigas() const
         QFile::remove(FPasta + u'/' + arquivos[i]);
 }
 
+bool TArmazemExecucoes::mesmaPasta(const QString &uma, const QString &outra)
+{
+    const auto chave = [](const QString &pasta) {
+        QString texto = pasta;
+        texto.replace(u'\\', u'/');
+        while (texto.size() > 1 && texto.endsWith(u'/'))
+            texto.chop(1);
+        return texto;
+    };
+    return chave(uma) == chave(outra);
+}
+
 std::vector<TExecucaoGuardada> TArmazemExecucoes::listar(const QString &pasta,
                                                          QStringList *avisos) const
 {
@@ -438,7 +450,7 @@ std::vector<TExecucaoGuardada> TArmazemExecucoes::listar(const QString &pasta,
                                .arg(arquivo.fileName());
             continue;
         }
-        if (pasta.isEmpty() || dados->pasta == pasta)
+        if (pasta.isEmpty() || mesmaPasta(dados->pasta, pasta))
             execucoes.push_back(std::move(*dados));
     }
     return execucoes;

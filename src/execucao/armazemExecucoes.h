@@ -53,8 +53,13 @@ public:
     // id. Throws EZamErro when it cannot be written (nothing is then left half written).
     TExecucaoGuardada guardar(TExecucaoGuardada dados, const TExecucao &execucao) const;
 
-    // The stored runs, newest first; of one data folder only when pasta is given. A file that
-    // cannot be read adds its warning to avisos.
+    // The same data folder, however its separators and its end are written ("\\srv\\zam",
+    // "//srv/zam/"): the window names it as the list of data folders does, the command line
+    // as the user typed it.
+    static bool mesmaPasta(const QString &uma, const QString &outra);
+
+    // The stored runs, newest first; of one data folder only when pasta is given (see
+    // mesmaPasta). A file that cannot be read adds its warning to avisos.
     std::vector<TExecucaoGuardada> listar(const QString &pasta = QString(),
                                           QStringList *avisos = nullptr) const;
 

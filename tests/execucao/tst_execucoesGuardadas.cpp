@@ -252,6 +252,36 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(EZamErro, armazem.abrir(QStringLiteral("../") + ids[4]));
     }
 
+    // A data folder is the same however its separators and its end are written, and no other
+    // for a prefix of it or a folder inside it.
+    void mesmaPasta_data()
+    {
+        QTest::addColumn<QString>("escrita");
+        QTest::addColumn<bool>("mesma");
+        QTest::newRow("as stored") << "/srv/zam7" << true;
+        QTest::newRow("a slash at the end") << "/srv/zam7/" << true;
+        QTest::newRow("two slashes at the end") << "/srv/zam7//" << true;
+        QTest::newRow("backslashes") << "\\srv\\zam7\\" << true;
+        QTest::newRow("a prefix") << "/srv/zam" << false;
+        QTest::newRow("a folder inside") << "/srv/zam7/x" << false;
+        QTest::newRow("the root") << "/" << false;
+    }
+    void mesmaPasta()
+    {
+        QFETCH(QString, escrita);
+        QFETCH(bool, mesma);
+        QTemporaryDir dir;
+        const TArmazemExecucoes armazem(dir.path());
+        TExecucaoGuardada dados;
+        dados.pasta = pasta;
+        dados.sql = QStringLiteral("select 1");
+        dados.quando = QDateTime(QDate(2026, 12, 1), QTime(8, 0), Qt::UTC);
+        const QString id = armazem.guardar(dados, execucaoEscrita({"A=1,x"}, dados.sql)).id;
+        QCOMPARE(armazem.listar(escrita).size(), std::size_t(mesma ? 1 : 0));
+        const auto anterior = armazem.anterior(escrita, dados.sql, QString());
+        QCOMPARE(anterior ? anterior->id : QString(), mesma ? id : QString());
+    }
+
     // A damaged file is skipped with a warning when listing and refused, named, when opened;
     // the runs beside it stay readable.
     void arquivoDanificado_data()

@@ -102,14 +102,15 @@ void TGravadorResultados::concluir(const TExecucao &execucao)
 
 void TGravadorResultados::concluirPorBase(const TExecucao &execucao)
 {
+    // jsonl went as the databases ended.
+    if (FFormato == TFormatoSaida::Jsonl)
+        return;
     // Written at the end, so in the catalogue's order rather than in the order of answer.
     std::vector<std::reference_wrapper<const TResultadoBase>> concluidas;
     for (const TResultadoBase &r : execucao.resultados()) {
         if (execucao.concluida(r.indice))
             concluidas.push_back(r);
     }
-    if (FFormato == TFormatoSaida::Jsonl)
-        return;
     if (FFormato == TFormatoSaida::Csv) {
         QStringList campos;
         for (const TResultadoBase &r : concluidas) {

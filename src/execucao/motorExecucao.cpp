@@ -381,13 +381,13 @@ TMotorExecucao::~TMotorExecucao()
 void TMotorExecucao::iniciar(const std::vector<TZamDadosItemPtr> &bases, const QString &sql,
                              TLeitorBase leitor, const TOpcoesExecucao &opcoes)
 {
-    exigirParada();
+    recusarSeEmExecucao();
     auto execucao = std::make_unique<TExecucao>(sql, bases, QLocale());
     iniciar(*execucao, std::move(leitor), opcoes);
     FExecucaoPropria = std::move(execucao);
 }
 
-void TMotorExecucao::exigirParada() const
+void TMotorExecucao::recusarSeEmExecucao() const
 {
     if (FEmExecucao)
         throw EZamErro(QStringLiteral("Uma execução já está em andamento."));
@@ -396,7 +396,7 @@ void TMotorExecucao::exigirParada() const
 void TMotorExecucao::iniciar(TExecucao &execucao, TLeitorBase leitor, const TOpcoesExecucao &opcoes,
                              const std::vector<int> &posicoes)
 {
-    exigirParada();
+    recusarSeEmExecucao();
     const QString texto = textoSomenteLeitura(execucao.sql());
     garantirCaracteresUtf8();
     std::vector<int> todas;

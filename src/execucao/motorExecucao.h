@@ -119,7 +119,7 @@ public:
     struct TEstado;
 
 private:
-    void exigirParada() const;
+    void recusarSeEmExecucao() const;
     void entregar();
     static void tirarLote(std::vector<TResultadoBase> &concluidas,
                           std::vector<TResultadoBase> &lote);

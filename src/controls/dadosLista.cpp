@@ -146,6 +146,11 @@ TZamLinhaGuardada::TZamLinhaGuardada(const TZamListItem &it)
     , Checked(it.Checked)
     , FExtras(extrasDe(it))
 {
+    if (it.SubItems.isEmpty()) {
+        FUmaCelula = true;
+        FTextos = it.Caption;
+        return;
+    }
     const qsizetype celulas = 1 + it.SubItems.size();
     qsizetype tamanho = 2 + 2 * celulas + it.Caption.size();
     for (const QString &s : it.SubItems)
@@ -163,6 +168,7 @@ TZamLinhaGuardada::TZamLinhaGuardada(const TZamListItem &it)
 TZamLinhaGuardada::TZamLinhaGuardada(const TZamLinhaGuardada &outra)
     : GroupID(outra.GroupID)
     , Checked(outra.Checked)
+    , FUmaCelula(outra.FUmaCelula)
     , FTextos(outra.FTextos)
     , FExtras(outra.FExtras ? std::make_unique<TExtras>(*outra.FExtras) : nullptr)
 {
@@ -194,6 +200,8 @@ quint32 TZamLinhaGuardada::lerNumero(const QString &textos, qsizetype pos)
 
 QStringView TZamLinhaGuardada::texto(int coluna) const
 {
+    if (FUmaCelula)
+        return coluna == 0 ? QStringView(FTextos) : QStringView();
     if (FTextos.isEmpty() || coluna < 0)
         return {};
     const qsizetype celulas = lerNumero(FTextos, 0);
@@ -217,6 +225,10 @@ TZamListItem TZamLinhaGuardada::item() const
         it.OverlayIndex = FExtras->OverlayIndex;
         it.StateIndex = FExtras->StateIndex;
     }
+    if (FUmaCelula) {
+        it.Caption = FTextos;
+        return it;
+    }
     if (FTextos.isEmpty())
         return it;
     const int celulas = int(lerNumero(FTextos, 0));
@@ -236,6 +248,7 @@ TZamLinhaGuardada TZamLinhaGuardada::semMarcas() const
 {
     TZamLinhaGuardada copia;
     copia.GroupID = GroupID;
+    copia.FUmaCelula = FUmaCelula;
     copia.FTextos = FTextos;
     if (FExtras && FExtras->Data) {
         copia.FExtras = std::make_unique<TExtras>();

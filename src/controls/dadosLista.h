@@ -44,8 +44,10 @@ struct TZamListItem
 
 // A row as the list stores it. The texts of the caption and the sub-items are packed into
 // one string, so that a row costs one allocation instead of one per cell plus an array: a
-// run over hundreds of databases lists hundreds of thousands of rows. What few rows carry
-// besides (a data reference, images, indent) is kept apart, only when set.
+// run over hundreds of databases lists hundreds of thousands of rows. A row of one cell keeps
+// its caption as given instead, sharing its characters with whoever gave them (a run's
+// value, a database's name written on each of its rows). What few rows carry besides (a
+// data reference, images, indent) is kept apart, only when set.
 class TZamLinhaGuardada
 {
 public:
@@ -73,7 +75,10 @@ private:
     static quint32 lerNumero(const QString &textos, qsizetype pos);
     static std::unique_ptr<TExtras> extrasDe(const TZamListItem &it);
 
-    // Cell count, then each cell's length (each number two 16-bit halves), then the texts.
+    // FTextos is the caption itself, not packed.
+    bool FUmaCelula = false;
+    // Cell count, then each cell's length (each number two 16-bit halves), then the texts;
+    // or the one cell's text (FUmaCelula).
     QString FTextos;
     std::unique_ptr<TExtras> FExtras;
 };

@@ -467,17 +467,26 @@ void TstDadosLista::linhaGuardadaDevolveOQueRecebeu_data()
     QTest::addColumn<QString>("legenda");
     QTest::addColumn<QStringList>("subItens");
     QTest::addColumn<bool>("comExtras");
+    // The row keeps the very characters it was given, not a copy: a run of hundreds of
+    // thousands of one-cell rows would otherwise hold every text twice.
+    QTest::addColumn<bool>("semCopia");
 
-    QTest::newRow("only a caption") << QStringLiteral("ALFA") << QStringList() << false;
+    QTest::newRow("only a caption") << QStringLiteral("ALFA") << QStringList() << false << true;
+    QTest::newRow("only a caption, data and images")
+        << QStringLiteral("BENCH_0001") << QStringList() << true << true;
+    QTest::newRow("only an empty caption") << QStringLiteral("") << QStringList() << false << false;
     QTest::newRow("empty caption and cells")
-        << QString() << QStringList{QString(), QStringLiteral("b"), QString()} << false;
+        << QString() << QStringList{QString(), QStringLiteral("b"), QString()} << false << false;
     // A length above 65,535 needs both halves of its number.
     QTest::newRow("cell longer than 16 bits")
-        << QStringLiteral("x") << QStringList{QString(70000, u'é'), QStringLiteral("fim")} << false;
+        << QStringLiteral("x") << QStringList{QString(70000, u'é'), QStringLiteral("fim")} << false
+        << false;
     QTest::newRow("surrogates and controls")
-        << QStringLiteral("\U0001F600\t") << QStringList{QStringLiteral("\u0000\uFFFF")} << true;
+        << QStringLiteral("\U0001F600\t") << QStringList{QStringLiteral("\u0000\uFFFF")} << true
+        << false;
     QTest::newRow("data, images and indent")
-        << QStringLiteral("BASE") << QStringList{QStringLiteral("1"), QStringLiteral("2")} << true;
+        << QStringLiteral("BASE") << QStringList{QStringLiteral("1"), QStringLiteral("2")} << true
+        << false;
 }
 
 void TstDadosLista::linhaGuardadaDevolveOQueRecebeu()
@@ -485,6 +494,7 @@ void TstDadosLista::linhaGuardadaDevolveOQueRecebeu()
     QFETCH(QString, legenda);
     QFETCH(QStringList, subItens);
     QFETCH(bool, comExtras);
+    QFETCH(bool, semCopia);
     TZamListItem original;
     original.Caption = legenda;
     original.SubItems = subItens;
@@ -516,6 +526,10 @@ void TstDadosLista::linhaGuardadaDevolveOQueRecebeu()
             QCOMPARE(linha->texto(c), c == 0 ? legenda : subItens.at(c - 1));
         // Columns past the row's cells read as empty text.
         QVERIFY(linha->texto(int(subItens.size()) + 1).isEmpty());
+        if (semCopia) {
+            QCOMPARE(linha->texto(0).constData(), legenda.constData());
+            QCOMPARE(volta.Caption.constData(), legenda.constData());
+        }
     }
     const TZamListItem semMarcas = guardada.semMarcas().item();
     QCOMPARE(semMarcas.Caption, legenda);

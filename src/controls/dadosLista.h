@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // One column of the list; column 0 shows the row captions.
@@ -85,10 +86,24 @@ private:
 
 struct TZamListGroup
 {
+    TZamListGroup() = default;
+    TZamListGroup(int id, QString cabecalho, QString subtitulo = {}, QString rodape = {},
+                  bool recolhivel = false, bool recolhido = false)
+        : GroupID(id)
+        , Collapsible(recolhivel)
+        , Collapsed(recolhido)
+        , Header(std::move(cabecalho))
+        , Subtitle(std::move(subtitulo))
+        , Footer(std::move(rodape))
+    {
+    }
+
+    // The id and the flags side by side: 80 bytes a group instead of 88, six groups to a
+    // block of the deque below instead of five, for lists of hundreds of thousands of groups.
     int GroupID = -1;
-    QString Header, Subtitle, Footer;
     bool Collapsible = false;
     bool Collapsed = false;
+    QString Header, Subtitle, Footer;
 };
 
 // A deque, so that a list with very many groups never copies them all to grow, and a group

@@ -258,6 +258,49 @@ TZamLinhaGuardada TZamLinhaGuardada::semMarcas() const
 }
 
 // ---------------------------------------------------------------------------------------------
+// TFilhosGrupo
+
+static_assert(sizeof(TFilhosGrupo) <= sizeof(void *) + 2 * sizeof(int),
+              "a group's rows take a pointer and two counts");
+
+void TFilhosGrupo::reserve(int n)
+{
+    if (n <= FCapacidade)
+        return;
+    int *novos = new int[std::size_t(n)];
+    std::copy(begin(), end(), novos);
+    liberar();
+    FValor.externos = novos;
+    FCapacidade = n;
+}
+
+void TFilhosGrupo::push_back(int linha)
+{
+    if (FTamanho == FCapacidade)
+        reserve(2 * FCapacidade);
+    dados()[FTamanho++] = linha;
+}
+
+void TFilhosGrupo::insert(const int *onde, int n, int linha)
+{
+    const int pos = int(onde - begin());
+    if (FTamanho + n > FCapacidade)
+        reserve(FTamanho + n);
+    int *d = dados();
+    std::copy_backward(d + pos, d + FTamanho, d + FTamanho + n);
+    std::fill(d + pos, d + pos + n, linha);
+    FTamanho += n;
+}
+
+void TFilhosGrupo::erase(const int *onde)
+{
+    const int pos = int(onde - begin());
+    int *d = dados();
+    std::copy(d + pos + 1, d + FTamanho, d + pos);
+    --FTamanho;
+}
+
+// ---------------------------------------------------------------------------------------------
 // TZamListaDados
 
 TZamListaDados::TZamListaDados(IAvisosLista &avisos)

@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <QVarLengthArray>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -188,6 +187,66 @@ private:
     std::vector<int> FValores;
 };
 
+// The rows of one shown group, by position, in 16 bytes: most groups of a large run hold one
+// row, kept in place; a group of more keeps them in an array of its own. A list of hundreds of
+// thousands of groups holds one of these per group (a small vector of Qt's takes 32).
+class TFilhosGrupo
+{
+public:
+    TFilhosGrupo() = default;
+    TFilhosGrupo(TFilhosGrupo &&outro) noexcept
+        : FTamanho(std::exchange(outro.FTamanho, 0))
+        , FCapacidade(std::exchange(outro.FCapacidade, 1))
+    {
+        FValor = outro.FValor;
+    }
+    TFilhosGrupo &operator=(TFilhosGrupo &&outro) noexcept
+    {
+        if (this != &outro) {
+            liberar();
+            FValor = outro.FValor;
+            FTamanho = std::exchange(outro.FTamanho, 0);
+            FCapacidade = std::exchange(outro.FCapacidade, 1);
+        }
+        return *this;
+    }
+    TFilhosGrupo(const TFilhosGrupo &) = delete;
+    TFilhosGrupo &operator=(const TFilhosGrupo &) = delete;
+    ~TFilhosGrupo() { liberar(); }
+
+    int size() const { return FTamanho; }
+    bool empty() const { return FTamanho == 0; }
+    int capacity() const { return FCapacidade; }
+    int *begin() { return dados(); }
+    int *end() { return dados() + FTamanho; }
+    const int *begin() const { return dados(); }
+    const int *end() const { return dados() + FTamanho; }
+    int &operator[](std::size_t i) { return dados()[i]; }
+    int operator[](std::size_t i) const { return dados()[i]; }
+
+    void reserve(int n);
+    void push_back(int linha);
+    // n copies of linha before onde.
+    void insert(const int *onde, int n, int linha);
+    void erase(const int *onde);
+
+private:
+    int *dados() { return FCapacidade > 1 ? FValor.externos : &FValor.unico; }
+    const int *dados() const { return FCapacidade > 1 ? FValor.externos : &FValor.unico; }
+    void liberar()
+    {
+        if (FCapacidade > 1)
+            delete[] FValor.externos;
+    }
+
+    union TValor {
+        int unico;
+        int *externos;
+    } FValor{0};
+    int FTamanho = 0;
+    int FCapacidade = 1;
+};
+
 // Hears of each change of a TZamListaDados as it happens, in the terms of an item model:
 // a parent is -1 for the top level, else the position of a shown group. "antes" comes
 // before the data changes, "depois" after.
@@ -345,7 +404,7 @@ private:
     std::vector<quintptr> FVisiveis;
     // Most groups of a large run hold one row or a few: the first is kept in place, without
     // an allocation of its own.
-    using TFilhos = QVarLengthArray<int, 1>;
+    using TFilhos = TFilhosGrupo;
     std::vector<TFilhos> FFilhos;
     TMapaChaves FPosVisivel;
     std::vector<int> FPosFilho;

@@ -709,23 +709,25 @@ int TZamListaDados::addGroup(const TZamListGroup &g)
         novo.GroupID = maior + 1;
     }
     const int indice = int(FGrupos.size());
-    const bool primeiroComId = !FGrupoPorId.contains(novo.GroupID);
-    FGrupos.push_back(novo);
+    const int id = novo.GroupID;
+    const bool primeiroComId = !FGrupoPorId.contains(id);
+    // Moved, not copied: its three texts change no reference count.
+    FGrupos.push_back(std::move(novo));
     FChavesGrupo.push_back(FProximaChave++);
     FGrupoPorChave.insert(FChavesGrupo.back(), indice);
     if (primeiroComId)
-        FGrupoPorId.insert(novo.GroupID, indice);
+        FGrupoPorId.insert(id, indice);
 
     // Rows that already carry this id come out from hiding.
     if (FGroupView && primeiroComId && FLinhasSemGrupo > 0 && FNivelReset == 0) {
-        const bool temLinhas = std::any_of(
-            FItens.begin(), FItens.end(), [&](const auto &i) { return i.GroupID == novo.GroupID; });
+        const bool temLinhas = std::any_of(FItens.begin(), FItens.end(),
+                                           [&](const auto &i) { return i.GroupID == id; });
         if (temLinhas) {
             abrirRecomposicao();
             fecharRecomposicao();
         }
     }
-    return novo.GroupID;
+    return id;
 }
 
 TZamListGroup *TZamListaDados::groupById(int id)

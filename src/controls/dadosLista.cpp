@@ -146,6 +146,11 @@ TZamLinhaGuardada::TZamLinhaGuardada(const TZamListItem &it)
     , Checked(it.Checked)
     , FExtras(extrasDe(it))
 {
+    if (it.SubItems.isEmpty()) {
+        FUmaCelula = true;
+        FTextos = it.Caption;
+        return;
+    }
     const qsizetype celulas = 1 + it.SubItems.size();
     qsizetype tamanho = 2 + 2 * celulas + it.Caption.size();
     for (const QString &s : it.SubItems)
@@ -163,6 +168,7 @@ TZamLinhaGuardada::TZamLinhaGuardada(const TZamListItem &it)
 TZamLinhaGuardada::TZamLinhaGuardada(const TZamLinhaGuardada &outra)
     : GroupID(outra.GroupID)
     , Checked(outra.Checked)
+    , FUmaCelula(outra.FUmaCelula)
     , FTextos(outra.FTextos)
     , FExtras(outra.FExtras ? std::make_unique<TExtras>(*outra.FExtras) : nullptr)
 {
@@ -194,6 +200,8 @@ quint32 TZamLinhaGuardada::lerNumero(const QString &textos, qsizetype pos)
 
 QStringView TZamLinhaGuardada::texto(int coluna) const
 {
+    if (FUmaCelula)
+        return coluna == 0 ? QStringView(FTextos) : QStringView();
     if (FTextos.isEmpty() || coluna < 0)
         return {};
     const qsizetype celulas = lerNumero(FTextos, 0);
@@ -217,6 +225,10 @@ TZamListItem TZamLinhaGuardada::item() const
         it.OverlayIndex = FExtras->OverlayIndex;
         it.StateIndex = FExtras->StateIndex;
     }
+    if (FUmaCelula) {
+        it.Caption = FTextos;
+        return it;
+    }
     if (FTextos.isEmpty())
         return it;
     const int celulas = int(lerNumero(FTextos, 0));
@@ -236,12 +248,56 @@ TZamLinhaGuardada TZamLinhaGuardada::semMarcas() const
 {
     TZamLinhaGuardada copia;
     copia.GroupID = GroupID;
+    copia.FUmaCelula = FUmaCelula;
     copia.FTextos = FTextos;
     if (FExtras && FExtras->Data) {
         copia.FExtras = std::make_unique<TExtras>();
         copia.FExtras->Data = FExtras->Data;
     }
     return copia;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TFilhosGrupo
+
+static_assert(sizeof(TFilhosGrupo) <= sizeof(void *) + 2 * sizeof(int),
+              "a group's rows take a pointer and two counts");
+
+void TFilhosGrupo::reserve(int n)
+{
+    if (n <= FCapacidade)
+        return;
+    int *novos = new int[std::size_t(n)];
+    std::copy(begin(), end(), novos);
+    liberar();
+    FValor.externos = novos;
+    FCapacidade = n;
+}
+
+void TFilhosGrupo::push_back(int linha)
+{
+    if (FTamanho == FCapacidade)
+        reserve(2 * FCapacidade);
+    dados()[FTamanho++] = linha;
+}
+
+void TFilhosGrupo::insert(const int *onde, int n, int linha)
+{
+    const int pos = int(onde - begin());
+    if (FTamanho + n > FCapacidade)
+        reserve(FTamanho + n);
+    int *d = dados();
+    std::copy_backward(d + pos, d + FTamanho, d + FTamanho + n);
+    std::fill(d + pos, d + pos + n, linha);
+    FTamanho += n;
+}
+
+void TFilhosGrupo::erase(const int *onde)
+{
+    const int pos = int(onde - begin());
+    int *d = dados();
+    std::copy(d + pos + 1, d + FTamanho, d + pos);
+    --FTamanho;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -653,23 +709,25 @@ int TZamListaDados::addGroup(const TZamListGroup &g)
         novo.GroupID = maior + 1;
     }
     const int indice = int(FGrupos.size());
-    const bool primeiroComId = !FGrupoPorId.contains(novo.GroupID);
-    FGrupos.push_back(novo);
+    const int id = novo.GroupID;
+    const bool primeiroComId = !FGrupoPorId.contains(id);
+    // Moved, not copied: its three texts change no reference count.
+    FGrupos.push_back(std::move(novo));
     FChavesGrupo.push_back(FProximaChave++);
     FGrupoPorChave.insert(FChavesGrupo.back(), indice);
     if (primeiroComId)
-        FGrupoPorId.insert(novo.GroupID, indice);
+        FGrupoPorId.insert(id, indice);
 
     // Rows that already carry this id come out from hiding.
     if (FGroupView && primeiroComId && FLinhasSemGrupo > 0 && FNivelReset == 0) {
-        const bool temLinhas = std::any_of(
-            FItens.begin(), FItens.end(), [&](const auto &i) { return i.GroupID == novo.GroupID; });
+        const bool temLinhas = std::any_of(FItens.begin(), FItens.end(),
+                                           [&](const auto &i) { return i.GroupID == id; });
         if (temLinhas) {
             abrirRecomposicao();
             fecharRecomposicao();
         }
     }
-    return novo.GroupID;
+    return id;
 }
 
 TZamListGroup *TZamListaDados::groupById(int id)

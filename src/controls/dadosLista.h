@@ -6,13 +6,13 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <QVarLengthArray>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // One column of the list; column 0 shows the row captions.
@@ -44,8 +44,10 @@ struct TZamListItem
 
 // A row as the list stores it. The texts of the caption and the sub-items are packed into
 // one string, so that a row costs one allocation instead of one per cell plus an array: a
-// run over hundreds of databases lists hundreds of thousands of rows. What few rows carry
-// besides (a data reference, images, indent) is kept apart, only when set.
+// run over hundreds of databases lists hundreds of thousands of rows. A row of one cell keeps
+// its caption as given instead, sharing its characters with whoever gave them (a run's
+// value, a database's name written on each of its rows). What few rows carry besides (a
+// data reference, images, indent) is kept apart, only when set.
 class TZamLinhaGuardada
 {
 public:
@@ -73,17 +75,34 @@ private:
     static quint32 lerNumero(const QString &textos, qsizetype pos);
     static std::unique_ptr<TExtras> extrasDe(const TZamListItem &it);
 
-    // Cell count, then each cell's length (each number two 16-bit halves), then the texts.
+    // FTextos is the caption itself, not packed.
+    bool FUmaCelula = false;
+    // Cell count, then each cell's length (each number two 16-bit halves), then the texts;
+    // or the one cell's text (FUmaCelula).
     QString FTextos;
     std::unique_ptr<TExtras> FExtras;
 };
 
 struct TZamListGroup
 {
+    TZamListGroup() = default;
+    TZamListGroup(int id, QString cabecalho, QString subtitulo = {}, QString rodape = {},
+                  bool recolhivel = false, bool recolhido = false)
+        : GroupID(id)
+        , Collapsible(recolhivel)
+        , Collapsed(recolhido)
+        , Header(std::move(cabecalho))
+        , Subtitle(std::move(subtitulo))
+        , Footer(std::move(rodape))
+    {
+    }
+
+    // The id and the flags side by side: 80 bytes a group instead of 88, six groups to a
+    // block of the deque below instead of five, for lists of hundreds of thousands of groups.
     int GroupID = -1;
-    QString Header, Subtitle, Footer;
     bool Collapsible = false;
     bool Collapsed = false;
+    QString Header, Subtitle, Footer;
 };
 
 // A deque, so that a list with very many groups never copies them all to grow, and a group
@@ -166,6 +185,66 @@ private:
     static constexpr int vazio = std::numeric_limits<int>::min();
     quintptr FPrimeira = 1;
     std::vector<int> FValores;
+};
+
+// The rows of one shown group, by position, in 16 bytes: most groups of a large run hold one
+// row, kept in place; a group of more keeps them in an array of its own. A list of hundreds of
+// thousands of groups holds one of these per group (a small vector of Qt's takes 32).
+class TFilhosGrupo
+{
+public:
+    TFilhosGrupo() = default;
+    TFilhosGrupo(TFilhosGrupo &&outro) noexcept
+        : FTamanho(std::exchange(outro.FTamanho, 0))
+        , FCapacidade(std::exchange(outro.FCapacidade, 1))
+    {
+        FValor = outro.FValor;
+    }
+    TFilhosGrupo &operator=(TFilhosGrupo &&outro) noexcept
+    {
+        if (this != &outro) {
+            liberar();
+            FValor = outro.FValor;
+            FTamanho = std::exchange(outro.FTamanho, 0);
+            FCapacidade = std::exchange(outro.FCapacidade, 1);
+        }
+        return *this;
+    }
+    TFilhosGrupo(const TFilhosGrupo &) = delete;
+    TFilhosGrupo &operator=(const TFilhosGrupo &) = delete;
+    ~TFilhosGrupo() { liberar(); }
+
+    int size() const { return FTamanho; }
+    bool empty() const { return FTamanho == 0; }
+    int capacity() const { return FCapacidade; }
+    int *begin() { return dados(); }
+    int *end() { return dados() + FTamanho; }
+    const int *begin() const { return dados(); }
+    const int *end() const { return dados() + FTamanho; }
+    int &operator[](std::size_t i) { return dados()[i]; }
+    int operator[](std::size_t i) const { return dados()[i]; }
+
+    void reserve(int n);
+    void push_back(int linha);
+    // n copies of linha before onde.
+    void insert(const int *onde, int n, int linha);
+    void erase(const int *onde);
+
+private:
+    int *dados() { return FCapacidade > 1 ? FValor.externos : &FValor.unico; }
+    const int *dados() const { return FCapacidade > 1 ? FValor.externos : &FValor.unico; }
+    void liberar()
+    {
+        if (FCapacidade > 1)
+            delete[] FValor.externos;
+    }
+
+    union TValor {
+        int unico;
+        int *externos;
+    } FValor{0};
+    int FTamanho = 0;
+    int FCapacidade = 1;
 };
 
 // Hears of each change of a TZamListaDados as it happens, in the terms of an item model:
@@ -325,7 +404,7 @@ private:
     std::vector<quintptr> FVisiveis;
     // Most groups of a large run hold one row or a few: the first is kept in place, without
     // an allocation of its own.
-    using TFilhos = QVarLengthArray<int, 1>;
+    using TFilhos = TFilhosGrupo;
     std::vector<TFilhos> FFilhos;
     TMapaChaves FPosVisivel;
     std::vector<int> FPosFilho;

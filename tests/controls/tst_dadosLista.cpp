@@ -85,6 +85,8 @@ private Q_SLOTS:
     void exporAteALinha();
     void linhaGuardadaDevolveOQueRecebeu_data();
     void linhaGuardadaDevolveOQueRecebeu();
+    void filhosDoGrupoComoUmVetor_data();
+    void filhosDoGrupoComoUmVetor();
 };
 
 void TstDadosLista::mostraOQueOsDadosTem_data()
@@ -467,17 +469,26 @@ void TstDadosLista::linhaGuardadaDevolveOQueRecebeu_data()
     QTest::addColumn<QString>("legenda");
     QTest::addColumn<QStringList>("subItens");
     QTest::addColumn<bool>("comExtras");
+    // The row keeps the very characters it was given, not a copy: a run of hundreds of
+    // thousands of one-cell rows would otherwise hold every text twice.
+    QTest::addColumn<bool>("semCopia");
 
-    QTest::newRow("only a caption") << QStringLiteral("ALFA") << QStringList() << false;
+    QTest::newRow("only a caption") << QStringLiteral("ALFA") << QStringList() << false << true;
+    QTest::newRow("only a caption, data and images")
+        << QStringLiteral("BENCH_0001") << QStringList() << true << true;
+    QTest::newRow("only an empty caption") << QStringLiteral("") << QStringList() << false << false;
     QTest::newRow("empty caption and cells")
-        << QString() << QStringList{QString(), QStringLiteral("b"), QString()} << false;
+        << QString() << QStringList{QString(), QStringLiteral("b"), QString()} << false << false;
     // A length above 65,535 needs both halves of its number.
     QTest::newRow("cell longer than 16 bits")
-        << QStringLiteral("x") << QStringList{QString(70000, u'é'), QStringLiteral("fim")} << false;
+        << QStringLiteral("x") << QStringList{QString(70000, u'é'), QStringLiteral("fim")} << false
+        << false;
     QTest::newRow("surrogates and controls")
-        << QStringLiteral("\U0001F600\t") << QStringList{QStringLiteral("\u0000\uFFFF")} << true;
+        << QStringLiteral("\U0001F600\t") << QStringList{QStringLiteral("\u0000\uFFFF")} << true
+        << false;
     QTest::newRow("data, images and indent")
-        << QStringLiteral("BASE") << QStringList{QStringLiteral("1"), QStringLiteral("2")} << true;
+        << QStringLiteral("BASE") << QStringList{QStringLiteral("1"), QStringLiteral("2")} << true
+        << false;
 }
 
 void TstDadosLista::linhaGuardadaDevolveOQueRecebeu()
@@ -485,6 +496,7 @@ void TstDadosLista::linhaGuardadaDevolveOQueRecebeu()
     QFETCH(QString, legenda);
     QFETCH(QStringList, subItens);
     QFETCH(bool, comExtras);
+    QFETCH(bool, semCopia);
     TZamListItem original;
     original.Caption = legenda;
     original.SubItems = subItens;
@@ -516,6 +528,10 @@ void TstDadosLista::linhaGuardadaDevolveOQueRecebeu()
             QCOMPARE(linha->texto(c), c == 0 ? legenda : subItens.at(c - 1));
         // Columns past the row's cells read as empty text.
         QVERIFY(linha->texto(int(subItens.size()) + 1).isEmpty());
+        if (semCopia) {
+            QCOMPARE(linha->texto(0).constData(), legenda.constData());
+            QCOMPARE(volta.Caption.constData(), legenda.constData());
+        }
     }
     const TZamListItem semMarcas = guardada.semMarcas().item();
     QCOMPARE(semMarcas.Caption, legenda);
@@ -524,6 +540,64 @@ void TstDadosLista::linhaGuardadaDevolveOQueRecebeu()
     QVERIFY(!semMarcas.Checked);
     QCOMPARE(semMarcas.ImageIndex, -1);
     QCOMPARE(semMarcas.Indent, 0);
+}
+
+void TstDadosLista::filhosDoGrupoComoUmVetor_data()
+{
+    // Steps, separated by blanks: "p7" appends 7; "i1x3=9" puts three 9s before position 1;
+    // "e0" erases position 0; "r10" reserves room for 10; "m" moves the rows to a new object.
+    QTest::addColumn<QString>("passos");
+
+    QTest::newRow("one row, in place") << QStringLiteral("p5");
+    QTest::newRow("out of place as it grows") << QStringLiteral("p1 p2 p3 p4 p5");
+    QTest::newRow("rows put before the one in place") << QStringLiteral("p7 i0x3=1");
+    QTest::newRow("rows put into an empty group") << QStringLiteral("i0x2=4 p5");
+    QTest::newRow("erased down to none and grown again") << QStringLiteral("p1 p2 e0 e0 p3 p4");
+    QTest::newRow("erased in the middle and at the end") << QStringLiteral("p1 p2 p3 p4 e1 e2");
+    QTest::newRow("moved, out of place") << QStringLiteral("p1 p2 m p3 i1x1=8");
+    QTest::newRow("moved, in place") << QStringLiteral("p4 m p6");
+    QTest::newRow("room reserved, then filled past it") << QStringLiteral("r3 p1 i1x2=8 p9 e0");
+}
+
+void TstDadosLista::filhosDoGrupoComoUmVetor()
+{
+    QFETCH(QString, passos);
+    std::vector<int> esperado;
+    auto filhos = std::make_unique<TFilhosGrupo>();
+    for (const QString &passo : passos.split(u' ')) {
+        const QChar op = passo.at(0);
+        const QString resto = passo.mid(1);
+        if (op == u'p') {
+            filhos->push_back(resto.toInt());
+            esperado.push_back(resto.toInt());
+        } else if (op == u'i') {
+            const int pos = resto.section(u'x', 0, 0).toInt();
+            const int n = resto.section(u'x', 1).section(u'=', 0, 0).toInt();
+            const int valor = resto.section(u'=', 1).toInt();
+            filhos->insert(filhos->begin() + pos, n, valor);
+            esperado.insert(esperado.begin() + pos, std::size_t(n), valor);
+        } else if (op == u'e') {
+            filhos->erase(filhos->begin() + resto.toInt());
+            esperado.erase(esperado.begin() + resto.toInt());
+        } else if (op == u'r') {
+            filhos->reserve(resto.toInt());
+            QVERIFY(filhos->capacity() >= resto.toInt());
+        } else {
+            QCOMPARE(op, QChar(u'm'));
+            auto novo = std::make_unique<TFilhosGrupo>(std::move(*filhos));
+            // What is left behind is an empty group, still usable.
+            QVERIFY(filhos->empty());
+            filhos->push_back(-1);
+            QCOMPARE(std::vector<int>(filhos->begin(), filhos->end()), std::vector<int>{-1});
+            filhos = std::move(novo);
+        }
+        QCOMPARE(std::vector<int>(filhos->begin(), filhos->end()), esperado);
+        QCOMPARE(filhos->size(), int(esperado.size()));
+        QCOMPARE(filhos->empty(), esperado.empty());
+        QVERIFY(filhos->capacity() >= filhos->size());
+        for (std::size_t k = 0; k < esperado.size(); ++k)
+            QCOMPARE((*filhos)[k], esperado[k]);
+    }
 }
 
 QTEST_MAIN(TstDadosLista)

@@ -39,6 +39,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -301,7 +302,12 @@ int main(int argc, char *argv[])
                          : int(registros.size()) * linhasPorBase,
                      agrupar == TForm2::agruparPorDiferenca);
     delete janela;
-    TMotorExecucao::aguardarTodas(5000);
+    // As the program does on leaving: a thread still closing attachments must not meet the
+    // client library's shutdown among the exit handlers.
+    if (!TMotorExecucao::aguardarTodas(30000)) {
+        std::fprintf(stderr, "bench_sql: attachments still closing 30 s after the window\n");
+        std::_Exit(1);
+    }
     definirDialogos(nullptr);
     return falhou;
 }

@@ -15,6 +15,8 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -38,15 +40,43 @@ const QString mensagemForaDoAscii = QStringLiteral(
 // Threads that close attachments kept between runs.
 std::atomic<int> threadsFechando = 0;
 
-// Closes attachments on a thread of its own: detaching waits for the server, which may not
-// answer. Leaving the program waits for the thread as for a worker.
+// Attachments closed one after the other by one thread: each detach waits for its server.
+constexpr std::size_t anexosPorThreadDeFechamento = 32;
+
+// Closes attachments on threads of their own: detaching waits for the server, which may not
+// answer, and hundreds closed one by one (a window closed after a run over 500 databases)
+// would take seconds. Leaving the program waits for the threads as for a worker.
 void fecharEmSegundoPlano(std::vector<std::unique_ptr<TAnexoZam>> &&anexos)
 {
-    ++threadsFechando;
-    std::thread([anexos = std::move(anexos)]() mutable {
-        anexos.clear();
-        --threadsFechando;
-    }).detach();
+    for (std::size_t inicio = 0; inicio < anexos.size(); inicio += anexosPorThreadDeFechamento) {
+        const std::size_t fim = std::min(anexos.size(), inicio + anexosPorThreadDeFechamento);
+        std::vector<std::unique_ptr<TAnexoZam>> parte(
+            std::make_move_iterator(anexos.begin() + std::ptrdiff_t(inicio)),
+            std::make_move_iterator(anexos.begin() + std::ptrdiff_t(fim)));
+        ++threadsFechando;
+        std::thread([parte = std::move(parte)]() mutable {
+            parte.clear();
+            --threadsFechando;
+        }).detach();
+    }
+}
+
+constexpr int aguardarAoSairMs = 10000;
+
+// The client library shuts down among the exit handlers, and that shutdown deadlocks with a
+// thread still inside a detach. Whatever the program's own end did, the workers and the
+// threads closing attachments are given time to end before the application object goes;
+// one that does not end then would hang the exit forever, and the process ends at once,
+// failing.
+void aguardarAoSair()
+{
+    const QDeadlineTimer prazo(aguardarAoSairMs);
+    while ((threadsVivas > threadsAbandonadas || threadsFechando > 0) && !prazo.hasExpired())
+        QThread::msleep(5);
+    if (threadsVivas > threadsAbandonadas || threadsFechando > 0) {
+        std::fprintf(stderr, "zamdados: threads of a run still working at exit; ending at once\n");
+        std::_Exit(EXIT_FAILURE);
+    }
 }
 
 // The server of a database: its host name and port.
@@ -356,6 +386,11 @@ TMotorExecucao::TMotorExecucao(ISaidaExecucao &saida, QObject *pai)
     , FSaida(saida)
 {
     motores.insert(this);
+    static const bool aguardaAoSair = []() {
+        qAddPostRoutine(aguardarAoSair);
+        return true;
+    }();
+    Q_UNUSED(aguardaAoSair);
     FVigia.setInterval(100);
     connect(&FVigia, &QTimer::timeout, this, &TMotorExecucao::vigiar);
     connect(&FVigiaOciosos, &QTimer::timeout, this, [this]() {

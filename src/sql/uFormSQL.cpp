@@ -38,8 +38,10 @@
 namespace {
 
 // The program waits, as it quits, for the runs still being stored: one cut short would be lost
-// (its file is only put in place whole). Used on the user-interface thread only.
-void aguardarAntesDeSair(QThread *gravadora)
+// (its file is only put in place whole); and for the threads that read or compare a run, which
+// must not be left working while the program's statics go. Used on the user-interface thread
+// only.
+void aguardarAntesDeSair(QThread *trabalho)
 {
     static QList<QPointer<QThread>> emCurso;
     static bool ligado = false;
@@ -54,7 +56,7 @@ void aguardarAntesDeSair(QThread *gravadora)
         ligado = true;
     }
     emCurso.removeAll(nullptr);
-    emCurso << gravadora;
+    emCurso << trabalho;
 }
 
 QWidget *comMargens(QWidget *conteudo, int margem)
@@ -458,6 +460,7 @@ void TForm2::calcularDiferencas()
         *diferencas = ::agruparPorDiferenca(*resultados, opcoes);
     });
     connect(calculadora, &QThread::finished, calculadora, &QObject::deleteLater);
+    aguardarAntesDeSair(calculadora);
     // A window closed meanwhile gets nothing; a later grouping makes this one stale.
     connect(calculadora, &QThread::finished, this, [this, calculo, diferencas]() {
         if (calculo == FCalculoDiferencas && FAgrupamento == agruparPorDiferenca)
@@ -1077,6 +1080,7 @@ void TForm2::compararComGuardada(const QString &id)
         }
     });
     connect(leitora, &QThread::finished, leitora, &QObject::deleteLater);
+    aguardarAntesDeSair(leitora);
     // A window closed meanwhile gets nothing.
     connect(leitora, &QThread::finished, this, [this, comparacao, erro]() {
         FComparando = false;

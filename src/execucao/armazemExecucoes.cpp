@@ -98,23 +98,19 @@ void lerResultado(QDataStream &fluxo, TResultadoBase &r, int bases, bool porBloc
             throw EZamErro(QStringLiteral("tipo de campo desconhecido"));
         r.tipos.push_back(TTipoCampoZam(tipo));
     }
-    if (porBlocos) {
-        for (quint64 n = 0; n < linhas; ++n) {
-            QStringList linha;
-            fluxo >> linha;
-            if (fluxo.status() != QDataStream::Ok)
-                throw EZamErro(QStringLiteral("os dados estão incompletos"));
-            r.linhas.push_back(std::move(linha));
-        }
-    } else {
-        // Every row takes at least its count's four bytes, so a count beyond what is left of
-        // the data is a damaged file, not a reason to reserve memory.
-        if (linhas > quint64(fluxo.device()->bytesAvailable() / 4))
-            throw EZamErro(QStringLiteral("contagem de linhas impossível"));
-        r.linhas.resize(std::size_t(linhas));
-        for (QStringList &linha : r.linhas)
-            fluxo >> linha;
+    // Every row takes at least its count's four bytes, so a count beyond what is left of the
+    // data is a damaged file, not a reason to read on. Data read by blocks have no end to
+    // measure against: there each row is checked as it is read.
+    if (!porBlocos && linhas > quint64(fluxo.device()->bytesAvailable() / 4))
+        throw EZamErro(QStringLiteral("contagem de linhas impossível"));
+    QStringList linha;
+    for (quint64 n = 0; n < linhas; ++n) {
+        fluxo >> linha;
+        if (porBlocos && fluxo.status() != QDataStream::Ok)
+            throw EZamErro(QStringLiteral("os dados estão incompletos"));
+        r.linhas.push_back(linha);
     }
+    r.linhas.squeeze();
     qint64 ms = 0;
     fluxo >> ms >> r.erro >> r.cancelada >> r.recusadaPorRotina;
     r.ms = ms;

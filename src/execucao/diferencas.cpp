@@ -10,7 +10,7 @@ namespace {
 // A row as one text that compares as the row does: each value led by its length in two
 // characters (so that no value can run into the next, whatever it holds), a NULL by a length
 // no text has; the blanks that end a value dropped.
-QString chaveDaLinha(const QStringList &valores)
+QString chaveDaLinha(TLinhaTexto valores)
 {
     QString chave;
     for (const QString &valor : valores) {
@@ -33,7 +33,7 @@ std::vector<QString> chavesDasLinhas(const TResultadoBase &resultado)
 {
     std::vector<QString> chaves;
     chaves.reserve(resultado.linhas.size());
-    for (const QStringList &linha : resultado.linhas)
+    for (const TLinhaTexto linha : resultado.linhas)
         chaves.push_back(chaveDaLinha(linha));
     return chaves;
 }
@@ -369,7 +369,7 @@ bool mesmoValor(const QString &a, const QString &b)
 }
 
 // Values of two rows that are equal; -1 for rows of different lengths.
-int iguais(const QStringList &a, const QStringList &b)
+int iguais(TLinhaTexto a, TLinhaTexto b)
 {
     if (a.size() != b.size())
         return -1;
@@ -417,7 +417,7 @@ std::vector<TLinhaDiferente> linhasDiferentes(const TResultadoBase &resultado,
     }
 
     std::vector<TLinhaDiferente> linhas;
-    const auto marcar = [](const QStringList &a, const QStringList &b) {
+    const auto marcar = [](TLinhaTexto a, TLinhaTexto b) {
         std::vector<bool> diferentes(std::size_t(a.size()), false);
         for (qsizetype c = 0; c < a.size(); ++c)
             diferentes[std::size_t(c)] = c >= b.size() || !mesmoValor(a[c], b[c]);
@@ -426,18 +426,18 @@ std::vector<TLinhaDiferente> linhasDiferentes(const TResultadoBase &resultado,
     for (std::size_t i = 0; i < aMais.size(); ++i) {
         if (parDe[i] < 0)
             continue;
-        const QStringList &tem = resultado.linhas[std::size_t(aMais[i])];
-        const QStringList &falta = modelo.linhas[std::size_t(aMenos[std::size_t(parDe[i])])];
-        linhas.push_back({true, tem, marcar(tem, falta)});
-        linhas.push_back({false, falta, marcar(falta, tem)});
+        const TLinhaTexto tem = resultado.linhas[std::size_t(aMais[i])];
+        const TLinhaTexto falta = modelo.linhas[std::size_t(aMenos[std::size_t(parDe[i])])];
+        linhas.push_back({true, tem.lista(), marcar(tem, falta)});
+        linhas.push_back({false, falta.lista(), marcar(falta, tem)});
     }
     for (std::size_t i = 0; i < aMais.size(); ++i) {
         if (parDe[i] < 0)
-            linhas.push_back({true, resultado.linhas[std::size_t(aMais[i])], {}});
+            linhas.push_back({true, resultado.linhas[std::size_t(aMais[i])].lista(), {}});
     }
     for (std::size_t j = 0; j < aMenos.size(); ++j) {
         if (!usada[j])
-            linhas.push_back({false, modelo.linhas[std::size_t(aMenos[j])], {}});
+            linhas.push_back({false, modelo.linhas[std::size_t(aMenos[j])].lista(), {}});
     }
     return linhas;
 }

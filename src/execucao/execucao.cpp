@@ -145,7 +145,7 @@ QVariant TExecucao::valorTipado(const QString &texto, TTipoCampoZam tipo, const 
 
 QVariant TExecucao::valorTipado(const TResultadoBase &resultado, int linha, int campo) const
 {
-    const QStringList &valores = resultado.linhas.at(std::size_t(linha));
+    const TLinhaTexto valores = resultado.linhas.at(std::size_t(linha));
     const TTipoCampoZam tipo = std::size_t(campo) < resultado.tipos.size()
                                    ? resultado.tipos[std::size_t(campo)]
                                    : TTipoCampoZam::Outro;

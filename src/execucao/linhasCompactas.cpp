@@ -35,7 +35,7 @@ TLinhasCompactas::TLinhasCompactas(int colunas, qint64 limiteMemoria)
 
 TLinhasCompactas::~TLinhasCompactas() = default;
 
-void TLinhasCompactas::adicionar(const QStringList &linha)
+void TLinhasCompactas::adicionar(TLinhaTexto linha)
 {
     for (int i = 0; i < FColunas; ++i) {
         const QString valor = linha.value(i);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "execucao/linhasTexto.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -30,7 +32,7 @@ public:
 
     // A row of colunas() values; a NULL is the null QString. Throws EZamErro when the
     // temporary file cannot be written.
-    void adicionar(const QStringList &linha);
+    void adicionar(TLinhaTexto linha);
     // Hands over to the file what waits in memory. Throws EZamErro as adicionar.
     void concluir();
 

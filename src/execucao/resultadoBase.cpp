@@ -4,6 +4,8 @@
 #include "execucao/textoCampo.h"
 #include "firebird/conexaoZam.h"
 
+#include <algorithm>
+
 QString contagem(qint64 n, const QString &singular, const QString &plural)
 {
     return QString::number(n) + u' ' + (n == 1 ? singular : plural);
@@ -48,8 +50,13 @@ qint64 TResultadoBase::quantasLinhas() const
 void TResultadoBase::paraCadaLinha(const std::function<void(const QStringList &)> &f) const
 {
     if (!compactas) {
-        for (const QStringList &linha : linhas)
+        // One list for every row: its values are shared with the rows, not copied.
+        QStringList linha;
+        for (const TLinhaTexto valores : linhas) {
+            linha.resize(valores.size());
+            std::copy(valores.begin(), valores.end(), linha.begin());
             f(linha);
+        }
         return;
     }
     TLinhasCompactas::TLeitor leitor(*compactas);
@@ -88,13 +95,15 @@ TLeitorBase lerComoTexto(const QLocale &local, bool apenasPrimeiroCampo)
         const int colunas = lerCampos(consulta, resultado, apenasPrimeiroCampo);
         if (colunas == 0)
             return;
+        QStringList linha;
+        linha.reserve(colunas);
         for (; !consulta.Eof(); consulta.Next()) {
-            QStringList linha;
-            linha.reserve(colunas);
+            linha.clear();
             for (int i = 0; i < colunas; ++i)
                 linha << valorDoCampo(consulta, i, local);
-            resultado.linhas.push_back(std::move(linha));
+            resultado.linhas.push_back(linha);
         }
+        resultado.linhas.squeeze();
     };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/uTZamDadosList.h"
+#include "execucao/linhasTexto.h"
 
 #include <QLocale>
 #include <QString>
@@ -23,7 +24,7 @@ struct TResultadoBase
     QString nome;
     QStringList campos;
     // Each value as text; a NULL is the null QString (isNull()), an empty text is not.
-    std::vector<QStringList> linhas;
+    TLinhasTexto linhas;
     // Time from the start of its work to its end.
     qint64 ms = 0;
     // The failure's message; empty when the database answered.

@@ -186,7 +186,7 @@ QString linhas(std::size_t n)
 QString outrosValores(const TResultadoBase &r, const QString &esperado)
 {
     QStringList valores;
-    for (const QStringList &linha : r.linhas) {
+    for (const TLinhaTexto linha : r.linhas) {
         const QString valor = linha.value(0);
         const QString texto = valor.isNull() ? QStringLiteral("NULL") : valor;
         if (valor.trimmed() != esperado && !valores.contains(texto))

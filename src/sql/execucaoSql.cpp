@@ -110,7 +110,7 @@ void TExecutaSqlsPorBase::adicionar(const TExecucao &execucao, const std::vector
             linha.Caption = umaLinha(resultado.erro);
             linhas.push_back(std::move(linha));
         }
-        for (const QStringList &valores : resultado.linhas) {
+        for (const TLinhaTexto valores : resultado.linhas) {
             TZamListItem linha;
             linha.GroupID = grupo;
             linha.Caption = valores.value(0);

@@ -23,7 +23,7 @@ QStringList descrever(const TExecucao &e)
     QStringList texto;
     for (const TResultadoBase &r : e.resultados()) {
         QStringList linhas;
-        for (const QStringList &linha : r.linhas) {
+        for (const TLinhaTexto linha : r.linhas) {
             QStringList valores;
             for (const QString &valor : linha)
                 valores << (valor.isNull() ? QStringLiteral("NULL") : u'"' + valor + u'"');
@@ -84,8 +84,8 @@ QByteArray noFormatoUm(const TExecucaoGuardada &dados, const TExecucao &e)
         for (const TTipoCampoZam tipo : r.tipos)
             tipos << qint32(tipo);
         fluxo << qint32(r.indice) << r.campos << tipos << quint64(r.linhas.size());
-        for (const QStringList &linha : r.linhas)
-            fluxo << linha;
+        for (const TLinhaTexto linha : r.linhas)
+            fluxo << linha.lista();
         fluxo << qint64(r.ms) << r.erro << r.cancelada << r.recusadaPorRotina;
     }
     const QJsonObject cabecalho{{"formato", 1},
@@ -202,7 +202,7 @@ private Q_SLOTS:
         for (const int i : original.ordemDeChegada()) {
             TResultadoBase r = original.resultados()[std::size_t(i)];
             auto compactas = std::make_shared<TLinhasCompactas>(2, limite);
-            for (const QStringList &linha : r.linhas)
+            for (const TLinhaTexto linha : r.linhas)
                 compactas->adicionar(linha);
             compactas->concluir();
             r.linhas.clear();

@@ -42,7 +42,7 @@ TResultadoBase comoCompacto(const TResultadoBase &original, qint64 limiteMemoria
     const int colunas =
         original.linhas.empty() ? int(original.campos.size()) : int(original.linhas.front().size());
     auto linhas = std::make_shared<TLinhasCompactas>(colunas, limiteMemoria);
-    for (const QStringList &linha : original.linhas)
+    for (const TLinhaTexto linha : original.linhas)
         linhas->adicionar(linha);
     linhas->concluir();
     compacto.linhas.clear();
@@ -194,7 +194,8 @@ private Q_SLOTS:
         } else if (TFormatoSaida(formato) == TFormatoSaida::Tabela &&
                    TAgrupamentoSaida(agrupamento) == TAgrupamentoSaida::Base) {
             std::vector<QStringList> tabela{valores[4].campos};
-            tabela.insert(tabela.end(), valores[4].linhas.begin(), valores[4].linhas.end());
+            for (const TLinhaTexto linha : valores[4].linhas)
+                tabela.push_back(linha.lista());
             QVERIFY(esperada.contains(tabelaAlinhada(tabela).toUtf8()));
         }
     }

@@ -110,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(saida.concluidas.size(), std::size_t(20));
         for (const TResultadoBase &r : saida.concluidas) {
             QCOMPARE(r.erro, QString());
-            QCOMPARE(r.linhas, std::vector<QStringList>({{QString::number(r.indice)}}));
+            QCOMPARE(r.linhas.listas(), std::vector<QStringList>({{QString::number(r.indice)}}));
         }
         QCOMPARE(saida.resumo.bases, 20);
         QCOMPARE(saida.resumo.comResultado, 20);
@@ -184,14 +184,14 @@ private Q_SLOTS:
             {"2", QStringLiteral("Ω 😀"), QStringLiteral(""), QString(), QString()},
             {"3", QString(), QString(), QStringLiteral(""), QStringLiteral("")},
             {"4", QStringLiteral("\uFEFFA"), QString(), QString(), QString()}};
-        QCOMPARE(daBase(0).linhas, esperadas);
+        QCOMPARE(daBase(0).linhas.listas(), esperadas);
         // A NULL is the null text, an empty text is not.
         QVERIFY(daBase(0).linhas[1][3].isNull());
         QVERIFY(!daBase(0).linhas[1][2].isNull());
         QVERIFY(daBase(0).linhas[2][1].isNull());
         QVERIFY(!daBase(0).linhas[2][3].isNull());
         QCOMPARE(daBase(1).erro, QString());
-        QCOMPARE(daBase(1).linhas, std::vector<QStringList>({{"1", "a", "b", "c", "d"}}));
+        QCOMPARE(daBase(1).linhas.listas(), std::vector<QStringList>({{"1", "a", "b", "c", "d"}}));
 
         // A literal outside ASCII compares otherwise on an attachment in UTF-8: the failure
         // stays, in the database whose value does not fit.
@@ -201,12 +201,12 @@ private Q_SLOTS:
         QVERIFY2(daBase(0).erro.contains(QStringLiteral("caracteres ASCII")),
                  qPrintable(daBase(0).erro));
         QCOMPARE(daBase(1).erro, QString());
-        QCOMPARE(daBase(1).linhas, std::vector<QStringList>({{"a"}}));
+        QCOMPARE(daBase(1).linhas.listas(), std::vector<QStringList>({{"a"}}));
 
         // The run after it reads on the attachments as usual.
         QVERIFY(executar(QStringLiteral("select count(*) from trabalhador")));
-        QCOMPARE(daBase(0).linhas, std::vector<QStringList>({{"1"}}));
-        QCOMPARE(daBase(1).linhas, std::vector<QStringList>({{"2"}}));
+        QCOMPARE(daBase(0).linhas.listas(), std::vector<QStringList>({{"1"}}));
+        QCOMPARE(daBase(1).linhas.listas(), std::vector<QStringList>({{"2"}}));
         if (anexosMantidos)
             QCOMPARE(motor.anexosOciosos(), 2);
     }
@@ -421,7 +421,7 @@ private Q_SLOTS:
             for (std::size_t i = 0; i < saida.concluidas.size(); ++i) {
                 const TResultadoBase &r = saida.concluidas[i];
                 QCOMPARE(r.erro, QString());
-                QCOMPARE(r.linhas,
+                QCOMPARE(r.linhas.listas(),
                          std::vector<QStringList>({{QString::number(r.indice + (i < 3 ? 0 : 3))}}));
             }
         }
@@ -490,7 +490,7 @@ private Q_SLOTS:
             QCOMPARE(r.indice, i);
             QCOMPARE(r.registro, bases[std::size_t(i)]);
             if (i != 1 && i != 3)
-                QCOMPARE(r.linhas, std::vector<QStringList>({{QString::number(i)}}));
+                QCOMPARE(r.linhas.listas(), std::vector<QStringList>({{QString::number(i)}}));
         }
         const TResultadoBase antes = execucao.resultados()[2];
 
@@ -514,9 +514,9 @@ private Q_SLOTS:
         QCOMPARE(saida.resumo.bases, 2);
         QVERIFY(execucao.completa());
         QVERIFY(execucao.falhas().empty());
-        QCOMPARE(execucao.resultados()[1].linhas, std::vector<QStringList>({{"1"}}));
-        QCOMPARE(execucao.resultados()[3].linhas, std::vector<QStringList>({{"3"}}));
-        QCOMPARE(execucao.resultados()[2].linhas, antes.linhas);
+        QCOMPARE(execucao.resultados()[1].linhas.listas(), std::vector<QStringList>({{"1"}}));
+        QCOMPARE(execucao.resultados()[3].linhas.listas(), std::vector<QStringList>({{"3"}}));
+        QCOMPARE(execucao.resultados()[2].linhas.listas(), antes.linhas.listas());
         QCOMPARE(execucao.resultados()[2].ms, antes.ms);
     }
 

@@ -19,9 +19,12 @@ TZamDadosItemPtr registro(const QString &nome)
 }
 
 TResultadoBase resposta(int indice, const QString &nome, const QStringList &campos,
-                        std::vector<QStringList> linhas)
+                        const std::vector<QStringList> &linhas)
 {
-    return {indice, registro(nome), nome, campos, std::move(linhas), 1, {}, false, {}};
+    TResultadoBase r{indice, registro(nome), nome, campos, {}, 1, {}, false, {}};
+    for (const QStringList &linha : linhas)
+        r.linhas.push_back(linha);
+    return r;
 }
 
 TResultadoBase falha(int indice, const QString &nome, const QString &erro)

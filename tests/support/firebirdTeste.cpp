@@ -485,12 +485,21 @@ bool TServidorProprioTeste::reiniciar()
     // Stopped as the service's stop does (SIGTERM; SIGKILL when that is not enough), and
     // waited for until the process is gone: on a loaded machine it may still hold the port
     // for a while, and the new server needs that port.
+    // A process whose first thread has ended shows as a zombie while its other threads may
+    // still be shutting down with the port open: it lives while any of its threads does.
     const auto vivo = [this]() {
-        QFile estado(QStringLiteral("/proc/%1/stat").arg(FPid));
-        if (!estado.open(QIODevice::ReadOnly))
-            return false;
-        const QList<QByteArray> campos = estado.readAll().split(' ');
-        return campos.size() > 2 && campos[2] != "Z";
+        const QDir tarefas(QStringLiteral("/proc/%1/task").arg(FPid));
+        for (const QString &tarefa : tarefas.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile estado(tarefas.filePath(tarefa + QStringLiteral("/stat")));
+            if (!estado.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray texto = estado.readAll();
+            // The state follows the command's closing parenthesis.
+            const qsizetype fim = texto.lastIndexOf(')');
+            if (fim >= 0 && texto.mid(fim + 2, 1) != "Z")
+                return true;
+        }
+        return false;
     };
     const auto aguardarFim = [&vivo](int ms) {
         QDeadlineTimer prazo(ms);
@@ -511,7 +520,15 @@ bool TServidorProprioTeste::reiniciar()
     QDeadlineTimer prazo(20000);
     while (!portaLivre() && !prazo.hasExpired())
         QThread::msleep(100);
-    FErro = iniciarServidor(FPasta.filePath(QStringLiteral("servidor")), FPorta);
+    // The port may still be held for a moment by what the system keeps of the old server:
+    // the start is tried again until it succeeds or the time runs out.
+    QDeadlineTimer prazoInicio(30000);
+    for (;;) {
+        FErro = iniciarServidor(FPasta.filePath(QStringLiteral("servidor")), FPorta);
+        if (FErro.isEmpty() || prazoInicio.hasExpired())
+            break;
+        QThread::msleep(500);
+    }
     FPid = numeroDoServidor(FPasta.filePath(QStringLiteral("servidor")), QStringLiteral("pid"));
     return FErro.isEmpty() && ativo();
 }
